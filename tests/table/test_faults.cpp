@@ -1,133 +1,204 @@
-// Injected I/O failures: a failed or torn write never loses a completed record
-// and never leaves a table that does not open.
+// Injected I/O failures, looped the way a crash can strike: the n-th read,
+// write, truncate, sync or lock fails, for n = 1, 2, ... until a run finishes
+// without a fault; once as a crash (every later call fails too) and once as a
+// transient fault. After each run a fresh handle must find every completed
+// record and nothing else, and the table must take further appends.
 #include <cerrno>
 
+#include "fault_fs.h"
 #include "table_test_util.h"
 #include "tzdbf.h"
 
 namespace qm::table {
 namespace {
 
-// Fails the n-th write (counting from 1): writes `partial` bytes of it, then
-// reports ENOSPC for it and for every later write while `sticky` is set.
-class FaultyFileSystem : public IFileSystem {
-public:
-    int failAt = 0;
-    size_t partial = 0;
-    bool sticky = false;
-    int writes = 0;
+using testing::FaultyFileSystem;
 
-    class File : public IFile {
-    public:
-        File(FaultyFileSystem& fs, std::unique_ptr<IFile> inner)
-            : fs_(fs), inner_(std::move(inner)) {}
-        ssize_t ReadAt(void* b, size_t n, off_t o) override { return inner_->ReadAt(b, n, o); }
-        ssize_t WriteAt(const void* b, size_t n, off_t o) override {
-            const int k = ++fs_.writes;
-            if (fs_.failAt > 0 && (k == fs_.failAt || (fs_.sticky && k > fs_.failAt))) {
-                if (k == fs_.failAt && fs_.partial > 0 && fs_.partial < n) {
-                    return inner_->WriteAt(b, fs_.partial, o);
-                }
-                return -ENOSPC;
+class FaultTest : public testing::TableTest {
+protected:
+    // Records of the table as a fresh handle sees them: NAME, and "*" for deleted ones.
+    // With `numbered`, record i must hold N = i * 10.
+    std::vector<std::string> Contents(const std::string& path, bool numbered = true) {
+        std::vector<std::string> seen;
+        TTzDbf r;
+        r.SetDbfFileName(path);
+        r.SetCreateIfNotFound(false);
+        r.Open();
+        for (r.First(); !r.Eof(); r.Next()) {
+            seen.push_back((r.Deleted() ? "*" : "") + r.FieldDisplay(0));
+            if (numbered) {
+                EXPECT_EQ(r.FieldDisplay(1), std::to_string(seen.size()) + "0") << seen.back();
             }
-            return inner_->WriteAt(b, n, o);
         }
-        int Truncate(off_t s) override { return inner_->Truncate(s); }
-        int Sync() override { return inner_->Sync(); }
-        int Lock(off_t o, off_t l, TLockKind k) override { return inner_->Lock(o, l, k); }
-        off_t Size() override { return inner_->Size(); }
-
-    private:
-        FaultyFileSystem& fs_;
-        std::unique_ptr<IFile> inner_;
-    };
-
-    std::unique_ptr<IFile> Open(const std::string& p, TOpenMode m, int& err) override {
-        auto f = PosixFileSystem().Open(p, m, err);
-        if (!f) return nullptr;
-        return std::make_unique<File>(*this, std::move(f));
+        // and takes one more append where the last good record ends
+        EXPECT_TRUE(r.ALock());
+        r.ClearRecord();
+        r.SetField("name", "after");
+        r.SetField("n", std::to_string(seen.size() + 1) + "0");
+        r.AppendRec();
+        r.UnLock();
+        EXPECT_EQ(r.RecCount(), seen.size() + 1);
+        return seen;
     }
-    int Remove(const std::string& p) override { return PosixFileSystem().Remove(p); }
-    int LinkNoReplace(const std::string& a, const std::string& b) override {
-        return PosixFileSystem().LinkNoReplace(a, b);
+
+    // Runs `scenario` with the n-th counted call failing, for n = 1, 2, ...
+    // until a run sees no fault; `check` judges each run afterwards.
+    template <class Scenario, class Check>
+    void Loop(unsigned kinds, bool persistent, size_t partial, Scenario scenario, Check check) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("kinds " + std::to_string(kinds) + (persistent ? " crash" : " transient") +
+                         " at call " + std::to_string(n));
+            const std::string path =
+                Path("t" + std::to_string(++runs_) + "_" + std::to_string(n) + ".dbf");
+            FaultyFileSystem fs;
+            fs.kinds = kinds;
+            fs.failAt = n;
+            fs.persistent = persistent;
+            fs.partial = partial;
+            scenario(path, fs);
+            SetFileSystem(nullptr);
+            check(path);
+            if (fs.faults == 0) return;
+            ASSERT_LT(n, 500) << "the scenario never ends";
+        }
     }
-    bool Exists(const std::string& p) override { return PosixFileSystem().Exists(p); }
+    int runs_ = 0;
 };
 
-class FaultTest : public testing::TableTest {};
+// Create the table, append five records each under its own lock, close.
+TEST_F(FaultTest, AppendsSurviveEveryFault) {
+    for (unsigned kinds : {unsigned(testing::kFaultAll), unsigned(testing::kFaultWrite),
+                           unsigned(testing::kFaultRead)}) {
+        for (bool persistent : {true, false}) {
+            for (size_t partial : {size_t(0), size_t(7), size_t(1)}) {
+                if (partial && !(kinds & testing::kFaultWrite)) continue;
+                // partial 1 stands for write-through: every append also rewrites
+                // the header and flushes (syncs in the loop)
+                const bool writeThrough = partial == 1;
+                std::vector<std::string> done;
+                std::string inflight; // the append that failed first
+                bool created = false;
+                Loop(
+                    kinds, persistent, partial,
+                    [&](const std::string& path, FaultyFileSystem& fs) {
+                        done.clear();
+                        inflight.clear();
+                        created = false;
+                        SetFileSystem(&fs);
+                        TTzDbf t;
+                        t.SetWriteThrough(writeThrough);
+                        t.SetDbfFileName(path);
+                        t.SetDbfFields({"name,C,10,0", "n,N,4,0"});
+                        try {
+                            t.Open();
+                        } catch (const EZezudError&) {
+                            return; // "Could not create", or the open failed
+                        }
+                        created = true;
+                        for (int i = 1; i <= 5; ++i) {
+                            try {
+                                t.ClearRecord();
+                                t.SetField("name", "rec" + std::to_string(done.size() + 1));
+                                t.SetField("n", std::to_string(done.size() + 1) + "0");
+                                if (!t.ALock()) continue;
+                                t.AppendRec();
+                                done.push_back("rec" + std::to_string(done.size() + 1));
+                                t.UnLock();
+                            } catch (const EZezudError& e) {
+                                EXPECT_NE(e.Code(), 0);
+                                if (inflight.empty())
+                                    inflight = "rec" + std::to_string(done.size() + 1);
+                                try {
+                                    t.UnLock();
+                                } catch (const EZezudError&) {
+                                }
+                            }
+                        }
+                        try {
+                            t.Close();
+                        } catch (const EZezudError&) {
+                        }
+                    },
+                    [&](const std::string& path) {
+                        if (!std::filesystem::exists(path)) {
+                            EXPECT_FALSE(created);
+                            return;
+                        }
+                        const auto seen = Contents(path);
+                        if (seen == done) return;
+                        // When the disk is gone, the failing append's record may be
+                        // whole on it although its cut-off failed too, as after a
+                        // crash in the middle of it: that one record, nothing else.
+                        auto withInflight = done;
+                        withInflight.push_back(inflight);
+                        EXPECT_TRUE(persistent && !inflight.empty() && seen == withInflight)
+                            << ::testing::PrintToString(seen) << " instead of "
+                            << ::testing::PrintToString(done);
+                    });
+            }
+        }
+    }
+}
 
-// Create, append five records one by one, close: with the n-th write failing
-// (whole or torn), for every n. Afterwards the table must open and hold exactly
-// the records whose append reported success, intact and in order.
-TEST_F(FaultTest, EveryWriteFailing) {
-    for (bool torn : {false, true}) {
-        for (int failAt = 1; failAt <= 12; ++failAt) {
-            SCOPED_TRACE((torn ? "torn write " : "failed write ") + std::to_string(failAt));
-            const std::string path =
-                Path("t" + std::to_string(failAt) + (torn ? "x" : "") + ".dbf");
-            FaultyFileSystem fs;
-            fs.failAt = failAt;
-            fs.partial = torn ? 7 : 0;
-            SetFileSystem(&fs);
-            std::vector<std::string> done;
-            bool created = false;
-            {
+// Pack six records of which two are deleted: whatever fails, the table holds
+// the old six or the packed four afterwards, whole.
+TEST_F(FaultTest, PackSurvivesEveryFault) {
+    const std::string golden = Path("golden.dbf");
+    {
+        TTzDbf t;
+        t.SetDbfFileName(golden);
+        t.SetDbfFields({"name,C,10,0", "n,N,4,0"});
+        t.Open();
+        ASSERT_TRUE(t.ALock());
+        for (int i = 1; i <= 6; ++i) {
+            t.ClearRecord();
+            t.SetField("name", "rec" + std::to_string(i));
+            t.SetField("n", std::to_string(i) + "0");
+            t.AppendRec();
+        }
+        t.UnLock();
+        for (uint32_t n : {2u, 5u}) {
+            t.SetRecNo(n);
+            t.Delete();
+        }
+    }
+    const auto bytes = testing::ReadBytes(golden);
+    const std::vector<std::string> before = {"rec1", "*rec2", "rec3", "rec4", "*rec5", "rec6"};
+    for (bool persistent : {true, false}) {
+        bool packed = false;
+        Loop(
+            testing::kFaultAll, persistent, 0,
+            [&](const std::string& path, FaultyFileSystem& fs) {
+                testing::WriteBytes(path, bytes);
+                packed = false;
+                SetFileSystem(&fs);
                 TTzDbf t;
                 t.SetDbfFileName(path);
-                t.SetDbfFields({"name,C,10,0", "n,N,4,0"});
+                t.SetCreateIfNotFound(false);
                 try {
                     t.Open();
-                    created = true;
-                    ASSERT_TRUE(t.ALock());
-                    for (int i = 1; i <= 5; ++i) {
-                        t.ClearRecord();
-                        t.SetField("name", "rec" + std::to_string(i));
-                        t.SetField("n", std::to_string(i));
-                        try {
-                            t.AppendRec();
-                            done.push_back("rec" + std::to_string(i));
-                        } catch (const EZezudError& e) {
-                            EXPECT_EQ(e.Code(), 101);
-                            EXPECT_NE(e.Context().find("[Replace/Append/PutDbfRecord]"),
-                                      std::string::npos);
-                        }
-                    }
-                    t.UnLock();
+                    t.Pack();
+                    packed = true;
                     t.Close();
-                } catch (const EZezudError& e) {
-                    // creation failed ("Could not create"), or the close failed
-                    EXPECT_TRUE(e.Code() == 2 || e.Code() == 101) << e.what();
+                } catch (const EZezudError&) {
                 }
-            }
-            SetFileSystem(nullptr);
-            if (!created) {
-                EXPECT_FALSE(std::filesystem::exists(path));
-                continue;
-            }
-            TTzDbf r;
-            r.SetDbfFileName(path);
-            r.SetCreateIfNotFound(false);
-            r.Open();
-            std::vector<std::string> seen;
-            for (r.First(); !r.Eof(); r.Next()) {
-                seen.push_back(r.FieldDisplay(0));
-                EXPECT_EQ(r.FieldDisplay(1), seen.back().substr(3));
-            }
-            EXPECT_EQ(seen, done);
-            // The table takes the next append where the last good record ends.
-            ASSERT_TRUE(r.ALock());
-            r.ClearRecord();
-            r.SetField("name", "after");
-            r.AppendRec();
-            r.UnLock();
-            EXPECT_EQ(r.RecCount(), done.size() + 1);
-            r.Close();
-        }
+            },
+            [&](const std::string& path) {
+                const auto seen = Contents(path, false);
+                const std::vector<std::string> after = {"rec1", "rec3", "rec4", "rec6"};
+                if (packed)
+                    EXPECT_EQ(seen, after);
+                else
+                    EXPECT_TRUE(seen == before || seen == after) << seen.size();
+                for (const auto& dirEntry : std::filesystem::directory_iterator(dir_))
+                    EXPECT_EQ(dirEntry.path().string().find(".pack"), std::string::npos);
+            });
     }
 }
 
 TEST_F(FaultTest, DiskFullWhileCreatingLeavesNothing) {
     FaultyFileSystem fs;
+    fs.kinds = testing::kFaultWrite;
     fs.failAt = 1;
     fs.partial = 100;
     SetFileSystem(&fs);
@@ -135,7 +206,7 @@ TEST_F(FaultTest, DiskFullWhileCreatingLeavesNothing) {
         TDbfFile::Create(Path("t.dbf"), {{"A", 'C', 3, 0}});
         FAIL();
     } catch (const EZezudError& e) {
-        EXPECT_EQ(e.Code(), 101);
+        EXPECT_EQ(e.Error(), TErrorCode::DiskWrite);
         EXPECT_EQ(e.Context(), "Error writing " + Path("t.dbf") + ". [CreateDbf]");
     }
     EXPECT_FALSE(std::filesystem::exists(Path("t.dbf")));
