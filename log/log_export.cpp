@@ -1,0 +1,221 @@
+#include "log/log_export.h"
+
+#include "log/log_csv.h"
+#include "log/report_document.h"
+
+#include <xlsxwriter.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace qm {
+
+const std::vector<ExportColumn>& LogExportColumns() {
+    static const std::vector<ExportColumn> columns = {
+        {"mailernum", "Tracking Number", ExportKind::Text},
+        {"rdate", "Date Mailed", ExportKind::Date},
+        {"sentname0", "Addressee Line 1", ExportKind::Text},
+        {"sentname1", "Addressee Line 2", ExportKind::Text},
+        {"sentname2", "Addressee Line 3", ExportKind::Text},
+        {"sentname3", "Addressee Line 4", ExportKind::Text},
+        {"city", "City", ExportKind::Text},
+        {"state", "State", ExportKind::Text},
+        {"zip", "ZIP", ExportKind::Text},
+        {"postage", "Postage", ExportKind::Money},
+        {"certified", "Certified Fee", ExportKind::Money},
+        {"return", "Return Receipt Fee", ExportKind::Money},
+        {"restricted", "Restricted Delivery Fee", ExportKind::Money},
+        {"total", "Total", ExportKind::Money},
+        {"comments", "Comment", ExportKind::Text},
+        {"re", "Reference", ExportKind::Text},
+    };
+    return columns;
+}
+
+void ForEachExportRow(table::TTzDbf& log, const std::optional<DateRange>& range,
+                      const std::function<void(const QStringList&, const QDate&)>& row) {
+    const std::vector<ExportColumn>& columns = LogExportColumns();
+    std::vector<int> index;
+    for (const ExportColumn& c : columns) index.push_back(log.FieldIndex(c.field));
+    const int dateField = log.FieldIndex("rdate");
+    std::vector<std::string> values;
+    bool deleted = false;
+    const uint32_t count = log.RecCount();
+    for (uint32_t n = 1; n <= count; ++n) {
+        log.PeekRecord(n, values, deleted);
+        const QDate date = dateField < 0 ? QDate() : LogDate(values[size_t(dateField)]);
+        if (range && !range->Contains(date)) continue;
+        QStringList cells;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (index[i] < 0) {
+                cells << QString();
+            } else if (columns[i].kind == ExportKind::Date) {
+                const QDate d = LogDate(values[size_t(index[i])]);
+                cells << (d.isValid() ? d.toString(Qt::ISODate) : QString());
+            } else {
+                cells << QString::fromStdString(values[size_t(index[i])]).trimmed();
+            }
+        }
+        row(cells, date);
+    }
+}
+
+QString GuardedText(const QString& text) {
+    static const QString risky = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && risky.contains(text[0])) return u'\'' + text;
+    return text;
+}
+
+bool IsWorkbookName(const QString& fileName) {
+    return QFileInfo(fileName).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0;
+}
+
+QString WithExportSuffix(const QString& fileName, bool workbook) {
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return fileName;
+    return fileName + (workbook ? QStringLiteral(".xlsx") : QStringLiteral(".csv"));
+}
+
+namespace {
+
+// A dBase table's header: a known version byte, a valid update date, header and record
+// lengths that fit the file.
+bool LooksLikeTable(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray h = f.read(32);
+    if (h.size() < 32) return false;
+    const auto u = [&h](int i) { return uint8_t(h[i]); };
+    static const uint8_t versions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x43,
+                                       0x63, 0x83, 0x8B, 0xCB, 0xE5, 0xF5, 0xFB};
+    if (std::find(std::begin(versions), std::end(versions), u(0)) == std::end(versions))
+        return false;
+    if (u(2) < 1 || u(2) > 12 || u(3) < 1 || u(3) > 31) return false;
+    const qint64 header = u(8) | (u(9) << 8);
+    const qint64 record = u(10) | (u(11) << 8);
+    return header >= 33 && record >= 1 && header <= f.size();
+}
+
+} // namespace
+
+QString ExportTargetRefusal(const QString& target, const QString& logPath) {
+    const QFileInfo t(target);
+    if (t.exists() && t.canonicalFilePath() == QFileInfo(logPath).canonicalFilePath())
+        return QStringLiteral("%1 is the mailing log itself; choose another file.").arg(target);
+    const QString suffix = t.suffix().toLower();
+    const bool tableName = suffix == u"dbf" || suffix == u"dbt" || suffix == u"mdx" ||
+                           suffix == u"ndx" || suffix == u"ntx";
+    if (tableName || (t.isFile() && LooksLikeTable(target)))
+        return QStringLiteral("%1 is a table file; choose a .csv or .xlsx file.").arg(target);
+    return {};
+}
+
+namespace {
+
+[[noreturn]] void Fail(const QString& path, const QString& why) {
+    throw std::runtime_error(QStringLiteral("%1: %2").arg(path, why).toStdString());
+}
+
+// Owns a workbook until it is written; one that is never closed is closed on the way out.
+class Workbook {
+public:
+    explicit Workbook(const QByteArray& file) : wb_(workbook_new(file.constData())) {}
+    ~Workbook() {
+        if (wb_) workbook_close(wb_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+    lxw_workbook* get() const { return wb_; }
+    lxw_error Close() {
+        const lxw_error e = workbook_close(wb_);
+        wb_ = nullptr;
+        return e;
+    }
+
+private:
+    lxw_workbook* wb_;
+};
+
+} // namespace
+
+int WriteLogXlsx(table::TTzDbf& log, const QString& path, const std::optional<DateRange>& range) {
+    // The library writes by name: into a folder only we can enter, then the bytes are saved
+    // under the chosen name as a whole.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) Fail(path, QStringLiteral("no temporary folder for the workbook"));
+    const QString built = scratch.filePath(QStringLiteral("log.xlsx"));
+    int written = 0;
+    {
+        Workbook book(QFile::encodeName(built));
+        lxw_workbook* wb = book.get();
+        if (!wb) Fail(path, QStringLiteral("the workbook cannot be started"));
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Mailing Log");
+        lxw_format* heading = workbook_add_format(wb);
+        format_set_bold(heading);
+        lxw_format* text = workbook_add_format(wb);
+        format_set_num_format(text, "@");
+        lxw_format* money = workbook_add_format(wb);
+        format_set_num_format(money, "0.00");
+        lxw_format* date = workbook_add_format(wb);
+        format_set_num_format(date, "mm/dd/yyyy");
+        if (!ws || !heading || !text || !money || !date)
+            Fail(path, QStringLiteral("the workbook cannot be started"));
+
+        const std::vector<ExportColumn>& columns = LogExportColumns();
+        std::vector<qsizetype> widths;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            worksheet_write_string(ws, 0, lxw_col_t(c), columns[c].heading, heading);
+            widths.push_back(qsizetype(std::strlen(columns[c].heading)));
+        }
+        lxw_row_t r = 0;
+        ForEachExportRow(log, range, [&](const QStringList& cells, const QDate&) {
+            ++r;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const QString& cell = cells[qsizetype(c)];
+                const auto col = lxw_col_t(c);
+                widths[c] = std::max(widths[c], cell.size());
+                if (cell.isEmpty()) continue;
+                if (columns[c].kind == ExportKind::Date) {
+                    const QDate d = QDate::fromString(cell, Qt::ISODate);
+                    lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+                    worksheet_write_datetime(ws, r, col, &dt, date);
+                    continue;
+                }
+                if (columns[c].kind == ExportKind::Money) {
+                    bool ok = false;
+                    cell.toDouble(&ok);
+                    if (ok) {
+                        worksheet_write_number(ws, r, col, double(MoneyCents(cell)) / 100, money);
+                        continue;
+                    }
+                }
+                worksheet_write_string(ws, r, col, cell.toUtf8().constData(), text);
+            }
+            ++written;
+        });
+        for (size_t c = 0; c < columns.size(); ++c)
+            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c),
+                                 double(std::min<qsizetype>(widths[c], 60) + 2), nullptr);
+        worksheet_freeze_panes(ws, 1, 0);
+        const lxw_error e = book.Close();
+        if (e != LXW_NO_ERROR) Fail(path, QString::fromUtf8(lxw_strerror(e)));
+    }
+    QFile source(built);
+    if (!source.open(QIODevice::ReadOnly)) Fail(path, source.errorString());
+    const QByteArray bytes = source.readAll();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) Fail(path, out.errorString());
+    if (out.write(bytes) != bytes.size() || !out.commit()) Fail(path, out.errorString());
+    return written;
+}
+
+int WriteLogExport(table::TTzDbf& log, const QString& path, const std::optional<DateRange>& range) {
+    return IsWorkbookName(path) ? WriteLogXlsx(log, path, range) : WriteLogCsv(log, path, range);
+}
+
+} // namespace qm
