@@ -138,12 +138,8 @@ void TTableModeBar::FocusAddressLine(int line, int column) {
     ReturnFocusToLine(tzmemoAddress_, line, column);
 }
 
-void TTableModeBar::ClearMemo() {
-    tzmemoAddress_->clear();
-}
-
-void TTableModeBar::ShowPasted(const QString& text) {
-    ShowPastedAddress(text, tzmemoAddress_, tzeditCity_, tzeditState_, tzeditZip_);
+void TTableModeBar::ShowPasted(const addresses::TPastedAddress& pasted) {
+    ShowPastedAddress(pasted, tzmemoAddress_, tzeditCity_, tzeditState_, tzeditZip_);
 }
 
 void TTableModeBar::FillAddressee(EntryFields& f) const {

@@ -432,12 +432,12 @@ TEST_F(AddressBookWindow, ImportedFourLineAddressesMassPrintWithConsecutiveSeria
 
 TEST_F(AddressBookWindow, PasteInBothModesAndExportThenImport) {
     TF_Main w;
-    // A lone line feed stays in its line and is not shown.
+    // A lone line feed breaks the line as CR LF does.
     QGuiApplication::clipboard()->setText(
         QStringLiteral("Ann\nAble\r\n1 Elm St\r\nAkron, OH 44301-1234"));
     test::Find<QPushButton>(w, "btnPaste")->click();
     EXPECT_EQ(test::Find<QPlainTextEdit>(w, "memoAddress")->toPlainText(),
-              QStringLiteral("AnnAble\n1 Elm St\n"));
+              QStringLiteral("Ann\nAble\n1 Elm St\n"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "editCity")->text(), QStringLiteral("Akron"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "editState")->text(), QStringLiteral("OH"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "editZip")->text(), QStringLiteral("44301-1234"));
@@ -458,12 +458,23 @@ TEST_F(AddressBookWindow, PasteInBothModesAndExportThenImport) {
     EXPECT_EQ(XBaseRecords(file), QStringList{QStringLiteral("0|Bob Baker|Boise|ID|83702")});
     EXPECT_EQ(test::Find<QPlainTextEdit>(w, "memoAddress")->toPlainText(), QString());
 
-    // A text with no separator ending in a lone line feed stops after the clear.
+    // A text that is no address changes neither the record nor the hidden fields.
     Open(w, file);
-    QGuiApplication::clipboard()->setText(QStringLiteral("Carl\nCamden, NJ 08101\n"));
-    test::Find<QPushButton>(w, "btnPaste")->click();
-    EXPECT_TRUE(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText().isEmpty());
+    test::Find<QLineEdit>(w, "editCity")->setText(QStringLiteral("Typed"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Carl\nCamden, NJ\n"));
+    {
+        ModalScript script;
+        script.Then(AnswerBox(QMessageBox::Ok));
+        test::Find<QPushButton>(w, "btnPaste")->click();
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_TRUE(script.messages[0].contains(QStringLiteral("\"Camden, NJ\"")))
+            << script.messages[0].toStdString();
+    }
+    EXPECT_FALSE(w.AddressBook().Editing());
+    EXPECT_EQ(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText(),
+              QStringLiteral("Bob Baker"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "tzeditCity")->text(), QStringLiteral("Boise"));
+    EXPECT_EQ(test::Find<QLineEdit>(w, "editCity")->text(), QStringLiteral("Typed"));
     Press(w, TNavigateBtn::nbCancel);
     EXPECT_EQ(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText(),
               QStringLiteral("Bob Baker"));
