@@ -146,6 +146,11 @@ void TAddresseeBox::btnPasteClick() {
     // A refused paste changes no field of either mode.
     WindowDialogs dialogs(window());
     const bool table = InTableMode();
+    // Exit packs a marked record away, and a pasted address with it.
+    if (table && tableBar_->ShowsDeletedRecord()) {
+        dialogs.Warn(QStringLiteral("This address is marked deleted. Recall the record first."));
+        return;
+    }
     const addresses::TPasteReading read =
         addresses::SplitPastedAddress(QGuiApplication::clipboard()->text());
     if (!read.address) {

@@ -36,6 +36,8 @@ public:
     void FocusMemo();
     void FocusZip();
     void FocusAddressLine(int line, int column);
+    // The current record is marked deleted (and no edit is under way).
+    bool ShowsDeletedRecord() const;
     void ShowPasted(const addresses::TPastedAddress& pasted);
     void FillAddressee(EntryFields& f) const;
     QList<QWidget*> MarkedFields() const;

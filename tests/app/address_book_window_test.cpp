@@ -868,3 +868,51 @@ TEST_F(AddressBookWindow, MassPrintStopsAtThePieceItCouldNotLog) {
         << script.messages[1].toStdString();
     EXPECT_EQ(pages_.pages.size(), 1u);
 }
+
+// A paste onto a record marked deleted would be packed away at Exit with the record: it is
+// refused, and the record and its mark stay as they were until the record is recalled.
+TEST_F(AddressBookWindow, PasteOntoADeletedRecordIsRefused) {
+    const QString file = Path("book.dbf");
+    MakeTable(file,
+              {{{"Ann Able", "Akron", "OH", "44301"}}, {{"Bob Baker", "Boise", "ID", "83702"}}});
+    TF_Main w;
+    Open(w, file);
+    Press(w, TNavigateBtn::nbNext);
+    {
+        ModalScript script;
+        script.Then(AnswerBox(QMessageBox::Ok));
+        Press(w, TNavigateBtn::nbDelete);
+    }
+    ASSERT_TRUE(w.AddressBook().Table().Deleted());
+    QGuiApplication::clipboard()->setText(QStringLiteral("Wes West\nWINSTON-SALEM, NC 27101\n"));
+    {
+        ModalScript script;
+        script.Then(AnswerBox(QMessageBox::Ok));
+        test::Find<QPushButton>(w, "btnPaste")->click();
+        EXPECT_EQ(script.messages,
+                  QStringList{QStringLiteral("This address is marked deleted. Recall the record "
+                                             "first.")});
+    }
+    EXPECT_FALSE(w.AddressBook().Editing());
+    EXPECT_TRUE(w.AddressBook().Table().Deleted());
+    EXPECT_FALSE(test::Find<QLabel>(w, "labelDeleted")->isHidden());
+    EXPECT_EQ(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText(),
+              QStringLiteral("Bob Baker"));
+    EXPECT_EQ(test::Find<QLineEdit>(w, "tzeditCity")->text(), QStringLiteral("Boise"));
+    EXPECT_EQ(XBaseRecords(file), (QStringList{QStringLiteral("0|Ann Able|Akron|OH|44301"),
+                                               QStringLiteral("1|Bob Baker|Boise|ID|83702")}));
+
+    // Recalled, the record takes the paste, which Exit writes and keeps.
+    Press(w, TNavigateBtn::nbDelete);
+    ASSERT_FALSE(w.AddressBook().Table().Deleted());
+    {
+        ModalScript script;
+        test::Find<QPushButton>(w, "btnPaste")->click();
+        EXPECT_EQ(script.messages, QStringList());
+    }
+    EXPECT_EQ(test::Find<QLineEdit>(w, "tzeditCity")->text(), QStringLiteral("WINSTON-SALEM"));
+    test::Find<QPushButton>(w, "btnExit")->click();
+    EXPECT_EQ(XBaseRecords(file),
+              (QStringList{QStringLiteral("0|Ann Able|Akron|OH|44301"),
+                           QStringLiteral("0|Wes West|WINSTON-SALEM|NC|27101")}));
+}
