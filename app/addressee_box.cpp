@@ -1,8 +1,10 @@
 #include "app/addressee_box.h"
 
+#include "addresses/paste_address.h"
 #include "app/form_parts.h"
 #include "app/return_focus.h"
 #include "app/table_mode_bar.h"
+#include "app/window_dialogs.h"
 #include "core/format_zip.h"
 #include "entry/entry_fields.h"
 #include "widgets/font_scale.h"
@@ -141,15 +143,25 @@ void TAddresseeBox::btnClearClick() {
 }
 
 void TAddresseeBox::btnPasteClick() {
-    btnClearClick();
+    // A refused paste changes no field of either mode.
+    WindowDialogs dialogs(window());
     const bool table = InTableMode();
-    if (table) tableBar_->ClearMemo();
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty()) return;
+    // Exit packs a marked record away, and a pasted address with it.
+    if (table && tableBar_->ShowsDeletedRecord()) {
+        dialogs.Warn(QStringLiteral("This address is marked deleted. Recall the record first."));
+        return;
+    }
+    const addresses::TPasteReading read =
+        addresses::SplitPastedAddress(QGuiApplication::clipboard()->text());
+    if (!read.address) {
+        dialogs.Warn(read.fault);
+        return;
+    }
+    btnClearClick();
     if (table)
-        tableBar_->ShowPasted(text);
+        tableBar_->ShowPasted(*read.address);
     else
-        ShowPastedAddress(text, memoAddress_, editCity_, editState_, editZip_);
+        ShowPastedAddress(*read.address, memoAddress_, editCity_, editState_, editZip_);
 }
 
 } // namespace qm

@@ -36,22 +36,18 @@ QPlainTextEdit* AddMemo(QWidget* parent, const char* name, QRect geometry) {
     return m;
 }
 
-void ShowPastedAddress(const QString& text, QPlainTextEdit* memo, QLineEdit* city, QLineEdit* state,
-                       QLineEdit* zip) {
-    const auto pasted = addresses::SplitPastedAddress(text);
-    if (!pasted) return;
-    // A lone carriage return or line feed stays in its line but is neither shown nor printed.
+void ShowPastedAddress(const addresses::TPastedAddress& pasted, QPlainTextEdit* memo,
+                       QLineEdit* city, QLineEdit* state, QLineEdit* zip) {
+    // Control characters (a tab, a form feed) are neither shown nor printed.
     using addresses::WithoutControlCharacters;
-    city->setText(WithoutControlCharacters(pasted->city));
-    state->setText(WithoutControlCharacters(pasted->state));
-    zip->setText(WithoutControlCharacters(pasted->zip));
-    if (!pasted->lines.isEmpty()) {
-        QStringList lines;
-        for (const QString& line : pasted->lines) lines << WithoutControlCharacters(line);
-        QString memoText = addresses::PastedMemoText(lines);
-        memoText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        memo->setPlainText(memoText);
-    }
+    city->setText(WithoutControlCharacters(pasted.city));
+    state->setText(pasted.state);
+    zip->setText(pasted.zip);
+    QStringList lines;
+    for (const QString& line : pasted.lines) lines << WithoutControlCharacters(line);
+    QString memoText = addresses::PastedMemoText(lines);
+    memoText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    memo->setPlainText(memoText);
 }
 
 } // namespace qm

@@ -113,8 +113,7 @@ void TTableModeBar::ShowOrder() {
 }
 
 void TTableModeBar::ShowDeletedMark() {
-    const bool deleted =
-        addressBook_->IsOpen() && !addressBook_->Editing() && addressBook_->Table().Deleted();
+    const bool deleted = ShowsDeletedRecord();
     // The counter makes room for the mark beside it, under the navigator.
     if (deleted)
         labelOrder_->resize(tznavigator1_->width() - labelDeleted_->width(), labelOrder_->height());
@@ -138,12 +137,12 @@ void TTableModeBar::FocusAddressLine(int line, int column) {
     ReturnFocusToLine(tzmemoAddress_, line, column);
 }
 
-void TTableModeBar::ClearMemo() {
-    tzmemoAddress_->clear();
+bool TTableModeBar::ShowsDeletedRecord() const {
+    return addressBook_->IsOpen() && !addressBook_->Editing() && addressBook_->Table().Deleted();
 }
 
-void TTableModeBar::ShowPasted(const QString& text) {
-    ShowPastedAddress(text, tzmemoAddress_, tzeditCity_, tzeditState_, tzeditZip_);
+void TTableModeBar::ShowPasted(const addresses::TPastedAddress& pasted) {
+    ShowPastedAddress(pasted, tzmemoAddress_, tzeditCity_, tzeditState_, tzeditZip_);
 }
 
 void TTableModeBar::FillAddressee(EntryFields& f) const {

@@ -14,6 +14,9 @@ class QPushButton;
 
 namespace qm {
 
+namespace addresses {
+struct TPastedAddress;
+}
 struct EntryFields;
 class TAddressBook;
 
@@ -33,8 +36,9 @@ public:
     void FocusMemo();
     void FocusZip();
     void FocusAddressLine(int line, int column);
-    void ClearMemo();
-    void ShowPasted(const QString& text);
+    // The current record is marked deleted (and no edit is under way).
+    bool ShowsDeletedRecord() const;
+    void ShowPasted(const addresses::TPastedAddress& pasted);
     void FillAddressee(EntryFields& f) const;
     QList<QWidget*> MarkedFields() const;
 

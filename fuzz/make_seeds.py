@@ -145,6 +145,8 @@ w(p, 'six_lines.txt', 'A\r\nB\r\nC\r\nD\r\nE\r\nTown, ST 12345-6789\r\n')
 w(p, 'lf_cr.txt', 'Name\n\rStreet\n\rCity ST 12345')
 w(p, 'lone.txt', 'one\rline\nonly\r')
 w(p, 'utf8.txt', 'Caf\u00e9 Zo\u00eb\r\nM\u00fcnchen, BY 80331'.encode('utf-8'))
+w(p, 'hyphen_city_lf.txt', 'Wes West\n4 Oak Ave\nWINSTON-SALEM, NC 271012345\n\n')
+w(p, 'cr_blank_lines.txt', '\r\rName\r\rStreet\rWILKES-BARRE PA 18701-1234\r')
 
 # ---- pack-swap markers; the folder holds t.dbf, t.dbt, t.dbf.pack77,
 # t.dbt.pack77, keep.txt and junk.txt

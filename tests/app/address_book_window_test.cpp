@@ -432,12 +432,12 @@ TEST_F(AddressBookWindow, ImportedFourLineAddressesMassPrintWithConsecutiveSeria
 
 TEST_F(AddressBookWindow, PasteInBothModesAndExportThenImport) {
     TF_Main w;
-    // A lone line feed stays in its line and is not shown.
+    // A lone line feed breaks the line as CR LF does.
     QGuiApplication::clipboard()->setText(
         QStringLiteral("Ann\nAble\r\n1 Elm St\r\nAkron, OH 44301-1234"));
     test::Find<QPushButton>(w, "btnPaste")->click();
     EXPECT_EQ(test::Find<QPlainTextEdit>(w, "memoAddress")->toPlainText(),
-              QStringLiteral("AnnAble\n1 Elm St\n"));
+              QStringLiteral("Ann\nAble\n1 Elm St\n"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "editCity")->text(), QStringLiteral("Akron"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "editState")->text(), QStringLiteral("OH"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "editZip")->text(), QStringLiteral("44301-1234"));
@@ -458,12 +458,23 @@ TEST_F(AddressBookWindow, PasteInBothModesAndExportThenImport) {
     EXPECT_EQ(XBaseRecords(file), QStringList{QStringLiteral("0|Bob Baker|Boise|ID|83702")});
     EXPECT_EQ(test::Find<QPlainTextEdit>(w, "memoAddress")->toPlainText(), QString());
 
-    // A text with no separator ending in a lone line feed stops after the clear.
+    // A text that is no address changes neither the record nor the hidden fields.
     Open(w, file);
-    QGuiApplication::clipboard()->setText(QStringLiteral("Carl\nCamden, NJ 08101\n"));
-    test::Find<QPushButton>(w, "btnPaste")->click();
-    EXPECT_TRUE(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText().isEmpty());
+    test::Find<QLineEdit>(w, "editCity")->setText(QStringLiteral("Typed"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Carl\nCamden, NJ\n"));
+    {
+        ModalScript script;
+        script.Then(AnswerBox(QMessageBox::Ok));
+        test::Find<QPushButton>(w, "btnPaste")->click();
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_TRUE(script.messages[0].contains(QStringLiteral("\"Camden, NJ\"")))
+            << script.messages[0].toStdString();
+    }
+    EXPECT_FALSE(w.AddressBook().Editing());
+    EXPECT_EQ(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText(),
+              QStringLiteral("Bob Baker"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "tzeditCity")->text(), QStringLiteral("Boise"));
+    EXPECT_EQ(test::Find<QLineEdit>(w, "editCity")->text(), QStringLiteral("Typed"));
     Press(w, TNavigateBtn::nbCancel);
     EXPECT_EQ(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText(),
               QStringLiteral("Bob Baker"));
@@ -856,4 +867,52 @@ TEST_F(AddressBookWindow, MassPrintStopsAtThePieceItCouldNotLog) {
         QStringLiteral("9214 7123 4567 8900 0004 28 was printed, but it could not be entered")))
         << script.messages[1].toStdString();
     EXPECT_EQ(pages_.pages.size(), 1u);
+}
+
+// A paste onto a record marked deleted would be packed away at Exit with the record: it is
+// refused, and the record and its mark stay as they were until the record is recalled.
+TEST_F(AddressBookWindow, PasteOntoADeletedRecordIsRefused) {
+    const QString file = Path("book.dbf");
+    MakeTable(file,
+              {{{"Ann Able", "Akron", "OH", "44301"}}, {{"Bob Baker", "Boise", "ID", "83702"}}});
+    TF_Main w;
+    Open(w, file);
+    Press(w, TNavigateBtn::nbNext);
+    {
+        ModalScript script;
+        script.Then(AnswerBox(QMessageBox::Ok));
+        Press(w, TNavigateBtn::nbDelete);
+    }
+    ASSERT_TRUE(w.AddressBook().Table().Deleted());
+    QGuiApplication::clipboard()->setText(QStringLiteral("Wes West\nWINSTON-SALEM, NC 27101\n"));
+    {
+        ModalScript script;
+        script.Then(AnswerBox(QMessageBox::Ok));
+        test::Find<QPushButton>(w, "btnPaste")->click();
+        EXPECT_EQ(script.messages,
+                  QStringList{QStringLiteral("This address is marked deleted. Recall the record "
+                                             "first.")});
+    }
+    EXPECT_FALSE(w.AddressBook().Editing());
+    EXPECT_TRUE(w.AddressBook().Table().Deleted());
+    EXPECT_FALSE(test::Find<QLabel>(w, "labelDeleted")->isHidden());
+    EXPECT_EQ(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText(),
+              QStringLiteral("Bob Baker"));
+    EXPECT_EQ(test::Find<QLineEdit>(w, "tzeditCity")->text(), QStringLiteral("Boise"));
+    EXPECT_EQ(XBaseRecords(file), (QStringList{QStringLiteral("0|Ann Able|Akron|OH|44301"),
+                                               QStringLiteral("1|Bob Baker|Boise|ID|83702")}));
+
+    // Recalled, the record takes the paste, which Exit writes and keeps.
+    Press(w, TNavigateBtn::nbDelete);
+    ASSERT_FALSE(w.AddressBook().Table().Deleted());
+    {
+        ModalScript script;
+        test::Find<QPushButton>(w, "btnPaste")->click();
+        EXPECT_EQ(script.messages, QStringList());
+    }
+    EXPECT_EQ(test::Find<QLineEdit>(w, "tzeditCity")->text(), QStringLiteral("WINSTON-SALEM"));
+    test::Find<QPushButton>(w, "btnExit")->click();
+    EXPECT_EQ(XBaseRecords(file),
+              (QStringList{QStringLiteral("0|Ann Able|Akron|OH|44301"),
+                           QStringLiteral("0|Wes West|WINSTON-SALEM|NC|27101")}));
 }

@@ -3,6 +3,7 @@
 #include "app/table_engine_setup.h"
 
 #include "app/your_address.h"
+#include "modal_script.h"
 #include "test_support.h"
 #include "tzdbf.h"
 #include "widgets/ask_with_buttons.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -363,6 +365,68 @@ TEST_F(MainWindowTest, ClearEmptiesTheAddresseeOnly) {
     EXPECT_EQ(test::Find<QLineEdit>(*w, "editPostage")->text(), Blanks(10) + "0.39");
 }
 
+// Paste replaces the typed addressee with the clipboard's address; a clipboard that holds no
+// address leaves it as typed and says why.
+TEST_F(MainWindowTest, PasteTakesAnAddressAndRefusesAnythingElse) {
+    auto w = Open();
+    const auto fields = [&] {
+        return QStringList{test::Find<QPlainTextEdit>(*w, "memoAddress")->toPlainText(),
+                           test::Find<QLineEdit>(*w, "editCity")->text(),
+                           test::Find<QLineEdit>(*w, "editState")->text(),
+                           test::Find<QLineEdit>(*w, "editZip")->text()};
+    };
+    const auto type = [&] {
+        test::Find<QPlainTextEdit>(*w, "memoAddress")->setPlainText("John Smith\n12 Main St");
+        test::Find<QLineEdit>(*w, "editCity")->setText("Springfield");
+        test::Find<QLineEdit>(*w, "editState")->setText("IL");
+        test::Find<QLineEdit>(*w, "editZip")->setText("62701");
+    };
+    type();
+    const QStringList typed = fields();
+
+    struct NotAnAddress {
+        QString clip;
+        const char* says;
+    };
+    const NotAnAddress texts[] = {
+        {"", "no text"},
+        {"\n\n", "no text"},
+        {"Just a name", "\"Just a name\""},
+        {"Ann Able\n1 Elm St\nAkron OH\n", "\"Akron OH\""},
+        {"Ann Able\nAkron, Ohio 44301", "two-letter state"},
+    };
+    for (const NotAnAddress& t : texts) {
+        SCOPED_TRACE(t.clip.toStdString());
+        QGuiApplication::clipboard()->setText(t.clip);
+        test::ModalScript script;
+        script.Then(test::AnswerBox(QMessageBox::Ok));
+        test::Find<QPushButton>(*w, "btnPaste")->click();
+        EXPECT_EQ(fields(), typed);
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_TRUE(script.messages[0].startsWith("Nothing was pasted."))
+            << script.messages[0].toStdString();
+        EXPECT_TRUE(script.messages[0].contains(t.says)) << script.messages[0].toStdString();
+    }
+
+    // Line feeds alone, as Linux programs put text on the clipboard; CR alone too.
+    for (const char* br : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(br);
+        type();
+        QGuiApplication::clipboard()->setText(
+            QStringList{"Wes West", "4 Oak Ave", "WINSTON-SALEM, NC 27101-2345", ""}.join(br));
+        test::ModalScript script;
+        test::Find<QPushButton>(*w, "btnPaste")->click();
+        EXPECT_EQ(script.messages, QStringList());
+        EXPECT_EQ(fields(),
+                  (QStringList{"Wes West\n4 Oak Ave\n", "WINSTON-SALEM", "NC", "27101-2345"}));
+    }
+
+    // A city line alone empties the address lines.
+    QGuiApplication::clipboard()->setText("WILKES-BARRE PA 187011234");
+    test::Find<QPushButton>(*w, "btnPaste")->click();
+    EXPECT_EQ(fields(), (QStringList{"", "WILKES-BARRE", "PA", "18701-1234"}));
+}
+
 TEST_F(MainWindowTest, SaveValuesStoresTheTrimmedFeeTexts) {
     auto w = Open();
     TypeAndLeave(*w, test::Find<QLineEdit>(*w, "editPostage"), "0.44");
@@ -391,7 +455,8 @@ TEST_F(MainWindowTest, ReturnOrEnterPressesTheFocusedButton) {
         QTest::keyClick(test::Find<QPushButton>(*w, "btnClear"), key);
         EXPECT_EQ(test::Find<QPlainTextEdit>(*w, "memoAddress")->toPlainText(), "");
 
-        // Paste: no window opens either.
+        // Paste of an address: no window opens either.
+        QGuiApplication::clipboard()->setText("John Smith\nSpringfield, IL 62704");
         QSignalSpy pasted(test::Find<QPushButton>(*w, "btnPaste"), &QPushButton::clicked);
         test::Find<QPushButton>(*w, "btnPaste")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(test::Find<QPushButton>(*w, "btnPaste"), key);
