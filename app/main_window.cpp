@@ -397,7 +397,8 @@ void TF_Main::FormShow() {
 
 void TF_Main::ShowMailerNumberAtStart() {
     WindowDialogs dialogs(this);
-    RunFirstShowCustomerCheck(Globals(), dialogs);
+    MailingLog log;
+    RunFirstShowCustomerCheck(Globals(), dialogs, log);
 }
 
 void TF_Main::closeEvent(QCloseEvent* event) {
@@ -615,11 +616,13 @@ void TF_Main::MIPrintBarCodesClick() {
     WindowDialogs dialogs(this);
     WaitCursor wait;
     PagePrinter printer(ActivePageTarget());
-    RunPrePrint(Globals(), printer, dialogs);
+    MailingLog log;
+    RunPrePrint(Globals(), printer, dialogs, log);
 }
 void TF_Main::MailerNumber1Click() {
     WindowDialogs dialogs(this);
-    RunMailerNumberCommand(Globals(), dialogs);
+    MailingLog log;
+    RunMailerNumberCommand(Globals(), dialogs, log);
 }
 void TF_Main::MIPrinterSetupClick() {
     RunPrinterSetup(this);

@@ -1,12 +1,15 @@
 #include "entry/print_run.h"
 
 #include "core/clock.h"
+#include "core/data_folder.h"
 #include "core/integer.h"
 #include "core/mailer_proof.h"
 #include "core/settings_check.h"
 #include "core/settings_lock.h"
+#include "entry/serial_mark.h"
 #include "numbers/barcode_data.h"
 #include "numbers/mailer_numbers.h"
+#include "numbers/numbers_record.h"
 #include "numbers/serial_number.h"
 #include "piece/piece_log.h"
 #include "piece/piece_printer.h"
@@ -86,6 +89,104 @@ bool AdvanceUnlessDamaged(GlobalVariables& g, RunDialogs& dialogs,
     else
         dialogs.Warn(fault->message);
     return fault->key == u"CustID" ? AdvanceOrEmptyDamaged(g) : EmptyNumber(g);
+}
+
+// The high-water mark of the serials while the numbering lock is held: the user's record
+// (locked as long as the guard lives), the folder's record of pieces and the serial its
+// settings kept as last used when the lock was taken.
+class SerialGuard {
+public:
+    // Throws std::exception with the whole message when a record cannot be read.
+    SerialGuard(PieceLog& log, const NumberCopies& stored) : log_(log), stored_(stored) {}
+
+    SerialMark Mark(const QString& custId) {
+        UsedSerial settings;
+        if (WithoutHyphens(stored_.custId) == WithoutHyphens(custId) &&
+            stored_.serialNum.size() == 7 && IsBarcodeInteger(stored_.serialNum) &&
+            stored_.serialNum.toInt() > 0)
+            settings = {stored_.serialNum,
+                        QStringLiteral("in the settings %1").arg(SettingsFilePath())};
+        return MarkOf(record_.Of(custId), record_.Path(), log_.UsedSerials(WithoutHyphens(custId)),
+                      settings);
+    }
+    NumbersRecord& Record() { return record_; }
+
+private:
+    NumbersRecord record_;
+    PieceLog& log_;
+    const NumberCopies stored_;
+};
+
+// Emplaces the guard, or says why not; true when it is held.
+bool BeginGuard(std::optional<SerialGuard>& guard, PieceLog& log, const NumberCopies& stored,
+                RunDialogs& dialogs, QString& error) {
+    try {
+        guard.emplace(log, stored);
+        return true;
+    } catch (const std::exception& e) {
+        error = Text(e);
+        dialogs.ShowError(error);
+        return false;
+    }
+}
+
+enum class SerialChoice { Kept, Cancelled, Failed };
+
+// A typed serial at or below the mark is refused: the user takes the next unused serial, or
+// (asked twice) declares the serials from it up to the mark never mailed, which is recorded in
+// the folder and in the user's record. A logged serial is never declared so: its piece is on
+// record. `serial` is the next to be used; it becomes the chosen one.
+SerialChoice CheckTypedSerial(const QString& custId, QString& serial, SerialGuard& guard,
+                              RunDialogs& dialogs, PieceLog& log, QString& error) {
+    SerialMark mark;
+    try {
+        mark = guard.Mark(custId);
+    } catch (const std::exception& e) {
+        error = Text(e);
+        dialogs.ShowError(error);
+        return SerialChoice::Failed;
+    }
+    if (!SerialUsed(serial, mark.highest)) return SerialChoice::Kept;
+    const QString next = NextUnusedSerial(mark.highest);
+    QStringList buttons{UseNextSerialButton(next)};
+    const bool mayGoDown = !SerialUsed(serial, mark.logged);
+    if (mayGoDown) buttons << NeverMailedButton();
+    buttons << QStringLiteral("Cancel");
+    const int answer = dialogs.Choose(SerialUsedMessage(serial, mark.highest), buttons, 1);
+    if (answer == 1) {
+        serial = next;
+        return SerialChoice::Kept;
+    }
+    if (!mayGoDown || answer != 2 ||
+        !dialogs.AskYesNo(NeverMailedQuestion(serial, mark.highest.serial), false))
+        return SerialChoice::Cancelled;
+    const QString lastUsed = StepSerial(serial, -1);
+    if (const QString failed = log.RecordSerialSetBack(custId, lastUsed, mark.highest.serial);
+        !failed.isEmpty()) {
+        error = QStringLiteral("The serial was not set back: %1").arg(failed);
+        dialogs.ShowError(error);
+        return SerialChoice::Failed;
+    }
+    try {
+        guard.Record().SetBack(custId, lastUsed, DataFolder());
+        guard.Record().Save();
+    } catch (const std::exception& e) {
+        error = Text(e);
+        dialogs.ShowError(error);
+        return SerialChoice::Failed;
+    }
+    return SerialChoice::Kept;
+}
+
+// Notes serials first to last as handed out in the user's record before they print. Throws
+// std::exception with the whole message.
+void RecordHandedOut(SerialGuard& guard, const QString& custId, const QString& first,
+                     const QString& last) {
+    const SerialMark mark = guard.Mark(custId);
+    const bool wrapped =
+        last.toInt() < first.toInt() || (mark.highest.serial == u"9999999" && first == u"0000001");
+    guard.Record().Raise(custId, last, DataFolder(), wrapped);
+    guard.Record().Save();
 }
 
 // Closes the log when the run ends, however it ends.
@@ -192,6 +293,24 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
     // A damaged number is said, then shown in the dialog to be corrected.
     const std::optional<SettingFault> fault = NumberSettingFault(g, g.PrintBarCode);
     const bool readable = AdvanceUnlessDamaged(g, dialogs, fault, true);
+    // Barcode mode hands out serials: none at or below the highest one known to be used.
+    std::optional<SerialGuard> guard;
+    if (g.PrintBarCode) {
+        if (!BeginGuard(guard, log, copies, dialogs, error)) {
+            copies.RestoreTo(g);
+            return Outcome(PrintOutcome::Result::Failed, error);
+        }
+        if (readable && !fault) {
+            try {
+                const SerialMark mark = guard->Mark(g.CustID);
+                if (SerialUsed(g.SerialNum, mark.highest))
+                    g.SerialNum = NextUnusedSerial(mark.highest);
+            } catch (const std::exception& e) {
+                copies.RestoreTo(g);
+                return Failed(dialogs, Text(e));
+            }
+        }
+    }
     if (fault || (askNumbers && g.ConfirmNumbers) || !readable) {
         if (!EditNumbers(g, dialogs, true)) {
             copies.RestoreTo(g);
@@ -207,6 +326,19 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
         copies.RestoreTo(g);
         return Refused(dialogs, unsetCustomerMessage);
     }
+    if (g.PrintBarCode) {
+        // The dialog may have switched to barcode mode after the guard was passed by.
+        if (!guard) BeginGuard(guard, log, copies, dialogs, error);
+        const SerialChoice choice =
+            guard ? CheckTypedSerial(g.CustID, g.SerialNum, *guard, dialogs, log, error)
+                  : SerialChoice::Failed;
+        if (choice != SerialChoice::Kept) {
+            copies.RestoreTo(g);
+            return Outcome(choice == SerialChoice::Cancelled ? PrintOutcome::Result::Cancelled
+                                                             : PrintOutcome::Result::Failed,
+                           error);
+        }
+    }
     const PrintRequest request = BuildPrintRequest(fields, g);
     // A page whose symbols do not read back never prints, and its number stays free.
     if (g.VerifyBarcodes) {
@@ -218,13 +350,16 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
         }
     }
     // The number is used up before the piece is printed: a crash or a failed print never
-    // hands it out again.
+    // hands it out again. The user's record first: a serial it keeps and the settings do not
+    // is only skipped.
     try {
+        if (guard) RecordHandedOut(*guard, g.CustID, g.SerialNum, g.SerialNum);
         numbers->Save();
-    } catch (const SettingsWriteError& e) {
+    } catch (const std::exception& e) {
         copies.RestoreTo(g);
         return Failed(dialogs, Text(e));
     }
+    guard.reset();
     numbers.reset();
 
     // The piece is journaled before it prints: a copy killed between the printer and the log
@@ -311,18 +446,42 @@ PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, Piece
     return PrintOnePiece(piece, g, printer, dialogs, log);
 }
 
-void RunMailerNumberCommand(GlobalVariables& g, RunDialogs& dialogs) {
+void RunMailerNumberCommand(GlobalVariables& g, RunDialogs& dialogs, PieceLog& log) {
     QString error;
     std::optional<NumberTransaction> numbers = BeginNumbers(g, dialogs, error);
     if (!numbers) return;
     const NumberCopies before = NumberCopies::Of(g);
     const NumberCopies copies{WithoutHyphens(g.SerialNum).left(7), WithoutHyphens(g.CustID),
                               g.MailerNum};
-    const bool readable =
-        AdvanceUnlessDamaged(g, dialogs, NumberSettingFault(g, g.PrintBarCode), false);
+    const std::optional<SettingFault> fault = NumberSettingFault(g, g.PrintBarCode);
+    const bool readable = AdvanceUnlessDamaged(g, dialogs, fault, false);
+    std::optional<SerialGuard> guard;
+    // The dialog proposes the next unused serial.
+    if (g.PrintBarCode && readable && !fault) {
+        if (!BeginGuard(guard, log, before, dialogs, error)) {
+            copies.RestoreTo(g);
+            return;
+        }
+        try {
+            const SerialMark mark = guard->Mark(g.CustID);
+            if (SerialUsed(g.SerialNum, mark.highest)) g.SerialNum = NextUnusedSerial(mark.highest);
+        } catch (const std::exception& e) {
+            copies.RestoreTo(g);
+            dialogs.ShowError(Text(e));
+            return;
+        }
+    }
     if (!EditNumbers(g, dialogs, false)) {
         copies.RestoreTo(g);
         return;
+    }
+    if (g.PrintBarCode && !CustomerIdUnset(g.CustID) && IsBarcodeInteger(g.SerialNum)) {
+        if (!guard) BeginGuard(guard, log, before, dialogs, error);
+        if (!guard || CheckTypedSerial(g.CustID, g.SerialNum, *guard, dialogs, log, error) !=
+                          SerialChoice::Kept) {
+            copies.RestoreTo(g);
+            return;
+        }
     }
     try {
         StepBackNumber(g);
@@ -342,7 +501,7 @@ void RunMailerNumberCommand(GlobalVariables& g, RunDialogs& dialogs) {
     }
 }
 
-void RunFirstShowCustomerCheck(GlobalVariables& g, RunDialogs& dialogs) {
+void RunFirstShowCustomerCheck(GlobalVariables& g, RunDialogs& dialogs, PieceLog& log) {
     if (!g.SettingsFileFault.isEmpty()) {
         dialogs.ShowError(g.SettingsFileFault);
         return;
@@ -359,6 +518,24 @@ void RunFirstShowCustomerCheck(GlobalVariables& g, RunDialogs& dialogs) {
     if (!numbers) return;
     const NumberCopies before = NumberCopies::Of(g);
     if (!EditNumbers(g, dialogs, false) || !before.NumbersDiffer(g)) return;
+    // The serial kept is the last used: the next one, the one checked, comes after it.
+    if (g.PrintBarCode && !CustomerIdUnset(g.CustID) && IsBarcodeInteger(g.SerialNum) &&
+        g.SerialNum.size() == 7) {
+        std::optional<SerialGuard> guard;
+        BeginGuard(guard, log, before, dialogs, error);
+        QString next;
+        try {
+            next = StepSerial(g.SerialNum, 1);
+        } catch (const ConversionError&) {
+            next.clear();
+        }
+        if (!guard || next.isEmpty() ||
+            CheckTypedSerial(g.CustID, next, *guard, dialogs, log, error) != SerialChoice::Kept) {
+            before.RestoreTo(g);
+            return;
+        }
+        g.SerialNum = StepSerial(next, -1);
+    }
     try {
         numbers->Save();
     } catch (const SettingsWriteError& e) {
@@ -366,7 +543,8 @@ void RunFirstShowCustomerCheck(GlobalVariables& g, RunDialogs& dialogs) {
     }
 }
 
-PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& dialogs) {
+PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& dialogs,
+                         PieceLog& log) {
     if (!dialogs.AskYesNo(PrePrintConfirmMessage(), true))
         return Outcome(PrintOutcome::Result::Cancelled);
     QString error;
@@ -375,10 +553,22 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
     if (const std::optional<SettingFault> fault = PrintSettingFault(g))
         return Refused(dialogs, fault->message);
     const NumberCopies copies = NumberCopies::Of(g);
+    std::optional<SerialGuard> guard;
+    if (!BeginGuard(guard, log, copies, dialogs, error))
+        return Outcome(PrintOutcome::Result::Failed, error);
     // The labels carry the barcode's numbers in either mode; the dialog takes them anew.
-    if (const std::optional<SettingFault> fault = NumberSettingFault(g, true))
-        dialogs.Refuse(fault->message);
-    AdvanceOrEmptyDamaged(g);
+    const std::optional<SettingFault> fault = NumberSettingFault(g, true);
+    if (fault) dialogs.Refuse(fault->message);
+    // The dialog proposes the next unused serial.
+    if (AdvanceOrEmptyDamaged(g) && !fault) {
+        try {
+            const SerialMark mark = guard->Mark(g.CustID);
+            if (SerialUsed(g.SerialNum, mark.highest)) g.SerialNum = NextUnusedSerial(mark.highest);
+        } catch (const std::exception& e) {
+            copies.RestoreTo(g);
+            return Failed(dialogs, Text(e));
+        }
+    }
     QString custId = g.CustID, first = g.SerialNum;
     int count = 0;
     if (!dialogs.EditPrePrint(custId, first, count)) {
@@ -392,7 +582,8 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
         return Refused(dialogs, left->message);
     }
     if (g.PrintBarCode && CustomerIdUnset(g.CustID)) {
-        // The dialog's values stay, as typed.
+        // The dialog's values stay, as typed, but never a used serial.
+        g.SerialNum = copies.serialNum;
         try {
             if (copies.NumbersDiffer(g)) numbers->Save();
         } catch (const SettingsWriteError& e) {
@@ -400,16 +591,27 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
         }
         return Refused(dialogs, PrePrintUnsetCustomerMessage());
     }
+    if (count > 0) {
+        const SerialChoice choice = CheckTypedSerial(custId, first, *guard, dialogs, log, error);
+        if (choice != SerialChoice::Kept) {
+            copies.RestoreTo(g);
+            return Outcome(choice == SerialChoice::Cancelled ? PrintOutcome::Result::Cancelled
+                                                             : PrintOutcome::Result::Failed,
+                           error);
+        }
+    }
     // Every label of the run is reserved before the first one prints.
     QString last = first;
     try {
         for (int i = 1; i < count; ++i) last = StepSerial(last, 1);
         g.SerialNum = count > 0 ? last : copies.serialNum;
+        if (count > 0) RecordHandedOut(*guard, custId, first, last);
         numbers->Save();
     } catch (const std::exception& e) {
         copies.RestoreTo(g);
         return Failed(dialogs, Text(e));
     }
+    guard.reset();
     numbers.reset();
 
     PrintOutcome outcome = Outcome(PrintOutcome::Result::Printed);
@@ -420,19 +622,32 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
                                                     lastPrinted = serial;
                                                     ++outcome.labels;
                                                 });
-        return outcome;
     } catch (const std::exception& e) {
         outcome.result = PrintOutcome::Result::Failed;
         outcome.message = Text(e);
     }
+    // The folder keeps the run, so that a copy with other settings knows its serials.
+    if (outcome.labels > 0)
+        if (const QString notKept = log.RecordPrePrint(custId, first, lastPrinted);
+            !notKept.isEmpty())
+            dialogs.Warn(QStringLiteral("The labels %1 to %2 were printed, but the run could not "
+                                        "be noted beside the mailing log:\n\n%3")
+                             .arg(first, lastPrinted, notKept));
+    if (outcome.result == PrintOutcome::Result::Printed) return outcome;
     // The labels after the last printed one are free again, unless another copy has
     // moved the number on since.
     std::optional<NumberTransaction> again = BeginNumbers(g, dialogs, error);
     if (again && g.SerialNum == last) {
+        const QString freedFrom = outcome.labels > 0 ? lastPrinted : StepSerial(first, -1);
         g.SerialNum = outcome.labels > 0 ? lastPrinted : copies.serialNum;
         try {
+            NumbersRecord record;
+            if (record.Of(custId).serial == last) {
+                record.SetBack(custId, freedFrom, DataFolder());
+                record.Save();
+            }
             again->Save();
-        } catch (const SettingsWriteError&) {
+        } catch (const std::exception&) {
             g.SerialNum = last; // stays reserved: never reused
         }
     }

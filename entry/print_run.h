@@ -66,6 +66,10 @@ public:
     virtual int Choose(const QString& question, const QStringList& buttons, int defaultButton) = 0;
 };
 
+// Serials (barcode mode, and the labels of a pre-print run) are never handed out twice: the
+// next one is always above the highest known to be used (entry/serial_mark.h), and a typed
+// one at or below it is refused unless the user declares the serials in between never mailed.
+//
 // One piece: takes the numbering lock, adopts a number another copy stored, refuses a damaged
 // alignment or mode (core/settings_check.h), names a damaged number and opens the Mailer Number
 // dialog on it (Cancel refuses the piece), advances, confirms (the dialog when
@@ -88,15 +92,16 @@ PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, Piece
                             RunDialogs& dialogs, PieceLog& log);
 
 // File, Print Bar Codes: the pre-print run, one document of one page per label. SerialNum
-// ends at the last label printed.
-PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& dialogs);
+// ends at the last label printed; the run is noted in the log's folder.
+PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& dialogs,
+                         PieceLog& log);
 
 // Options, Mailer Number: show the next number; OK keeps the last used one.
-void RunMailerNumberCommand(GlobalVariables& g, RunDialogs& dialogs);
+void RunMailerNumberCommand(GlobalVariables& g, RunDialogs& dialogs, PieceLog& log);
 
 // The check at the first showing of the main window: in barcode mode an unset customer
 // ID is asked for with the Mailer Number dialog (stored values, no stepping).
-void RunFirstShowCustomerCheck(GlobalVariables& g, RunDialogs& dialogs);
+void RunFirstShowCustomerCheck(GlobalVariables& g, RunDialogs& dialogs, PieceLog& log);
 
 // More message texts.
 QString PrePrintUnsetCustomerMessage();

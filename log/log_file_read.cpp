@@ -51,7 +51,7 @@ size_t RecordLengthOf(std::string_view h) {
     return h.size() < 12 ? 0 : table::Get16(reinterpret_cast<const uint8_t*>(h.data()) + 10);
 }
 
-void ReadLogFile(const std::string& path, LogFileVisitor& visitor) {
+void ReadLogFile(const std::string& path, LogFileVisitor& visitor, uint64_t from) {
     int err = 0;
     const std::unique_ptr<table::IFile> file =
         table::FileSystem().Open(path, table::TOpenMode::ReadOnly, err);
@@ -87,7 +87,7 @@ void ReadLogFile(const std::string& path, LogFileVisitor& visitor) {
     visitor.Header(read(0, headerLength), fileSize);
     const uint64_t whole = (fileSize - headerLength) / recordLength;
     const uint64_t perBlock = std::max<uint64_t>(1, kBlockBytes / recordLength);
-    for (uint64_t n = 1; n <= whole;) {
+    for (uint64_t n = std::max<uint64_t>(from, 1); n <= whole;) {
         const uint64_t k = std::min(perBlock, whole - n + 1);
         const std::string_view block =
             read(headerLength + (n - 1) * recordLength, size_t(k * recordLength));

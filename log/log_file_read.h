@@ -36,8 +36,9 @@ public:
 size_t HeaderLengthOf(std::string_view header);
 size_t RecordLengthOf(std::string_view header);
 
-// Reads the file at `path` into `visitor`. Throws LogFileError naming the file when it cannot be
-// opened or read, or when another copy keeps the append lock past the engine's wait.
-void ReadLogFile(const std::string& path, LogFileVisitor& visitor);
+// Reads the file at `path` into `visitor`; records before `from` are skipped, unread. Throws
+// LogFileError naming the file when it cannot be opened or read, or when another copy keeps the
+// append lock past the engine's wait.
+void ReadLogFile(const std::string& path, LogFileVisitor& visitor, uint64_t from = 1);
 
 } // namespace qm

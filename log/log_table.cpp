@@ -4,8 +4,12 @@
 #include "core/error.h"
 #include "core/form_text.h"
 #include "log/print_journal.h"
+#include "log/reprint_log.h"
 #include "log/shared_log.h"
+#include "log/used_serials.h"
 #include "numbers/barcode_data.h"
+
+#include <QDir>
 
 #include <functional>
 #include <stdexcept>
@@ -15,7 +19,11 @@ namespace qm {
 using table::TTzDbf;
 
 QString LogTablePath() {
-    return DataFolder() + QStringLiteral("Reports/report3.dbf");
+    return LogTablePathIn(DataFolder());
+}
+
+QString LogTablePathIn(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("Reports/report3.dbf"));
 }
 
 const std::vector<std::string>& LogFieldLines() {
@@ -203,6 +211,20 @@ QString MailingLog::Unjournal(const QString& barcodeData) {
     } catch (const Error& e) {
         return QString::fromStdString(e.what());
     }
+}
+
+FolderSerials MailingLog::UsedSerials(const QString& custId) {
+    return FolderUsedSerials(LogTablePath(), ReprintTablePath(), custId);
+}
+
+QString MailingLog::RecordPrePrint(const QString& custId, const QString& first,
+                                   const QString& last) {
+    return AppendPrePrintRun(ReprintTablePath(), custId, first, last);
+}
+
+QString MailingLog::RecordSerialSetBack(const QString& custId, const QString& lastUsed,
+                                        const QString& highestUsed) {
+    return AppendSerialSetBack(ReprintTablePath(), custId, lastUsed, highestUsed);
 }
 
 } // namespace qm

@@ -21,6 +21,8 @@ namespace qm {
 
 // DataFolder() + "Reports/report3.dbf".
 QString LogTablePath();
+// The mailing log of the data folder `dataFolder`.
+QString LogTablePathIn(const QString& dataFolder);
 
 // The field list from which a missing log is created, exactly as written.
 const std::vector<std::string>& LogFieldLines();
@@ -116,6 +118,12 @@ public:
     QString Journal(const PrintRequest& request, const EntryFields& fields,
                     const QString& barcodeData) override;
     QString Unjournal(const QString& barcodeData) override;
+    // The log and the reprints table beside the program (log/used_serials.h).
+    FolderSerials UsedSerials(const QString& custId) override;
+    QString RecordPrePrint(const QString& custId, const QString& first,
+                           const QString& last) override;
+    QString RecordSerialSetBack(const QString& custId, const QString& lastUsed,
+                                const QString& highestUsed) override;
     void Close() noexcept override {}
 };
 

@@ -6,6 +6,7 @@
 #include "log/shared_log.h"
 #include "table/engine_date.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace qm {
@@ -24,7 +25,11 @@ QString DigitsOf(const QString& text) {
 } // namespace
 
 QString ReprintTablePath() {
-    return DataFolder() + QStringLiteral("Reports/reprints.dbf");
+    return ReprintTablePathIn(DataFolder());
+}
+
+QString ReprintTablePathIn(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("Reports/reprints.dbf"));
 }
 
 const std::vector<std::string>& ReprintFieldLines() {

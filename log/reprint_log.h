@@ -15,6 +15,8 @@ namespace qm {
 
 // DataFolder() + "Reports/reprints.dbf".
 QString ReprintTablePath();
+// The reprints table of the data folder `dataFolder`.
+QString ReprintTablePathIn(const QString& dataFolder);
 
 // The field list from which a missing reprints table is created.
 const std::vector<std::string>& ReprintFieldLines();

@@ -3,6 +3,7 @@
 
 #include "piece/entry_fields.h"
 #include "piece/print_request.h"
+#include "piece/used_serial.h"
 
 #include <QString>
 
@@ -28,6 +29,28 @@ public:
     // empty text on success, else what went wrong.
     virtual QString Unjournal(const QString& barcodeData) {
         (void)barcodeData;
+        return {};
+    }
+    // What this log and the tables beside it know of the serials of customer ID custId (nine
+    // digits). Throws std::exception with the whole message when they cannot be read: a
+    // number is never handed out on a record that could not be read.
+    virtual FolderSerials UsedSerials(const QString& custId) {
+        (void)custId;
+        return {};
+    }
+    // Notes a pre-print run of custId's labels with the serials first to last. Returns an empty
+    // text on success, else what went wrong.
+    virtual QString RecordPrePrint(const QString& custId, const QString& first,
+                                   const QString& last) {
+        (void)custId, (void)first, (void)last;
+        return {};
+    }
+    // Notes that custId's serial was set back to lastUsed from highestUsed: the serials after
+    // lastUsed were declared never mailed. Returns an empty text on success, else what went
+    // wrong (the serial must then stay where it was).
+    virtual QString RecordSerialSetBack(const QString& custId, const QString& lastUsed,
+                                        const QString& highestUsed) {
+        (void)custId, (void)lastUsed, (void)highestUsed;
         return {};
     }
     // Ends the log's use by one run; called once at the end of every run, whatever happened.

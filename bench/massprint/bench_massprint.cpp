@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
@@ -201,6 +202,9 @@ int main(int argc, char** argv) {
         MakeAddressBook(book, pieces);
         const QString data = dir.filePath(QStringLiteral("data%1").arg(pieces));
         QDir().mkpath(data + QStringLiteral("/Reports")); // as the main window makes it
+        // The record of the serials handed out, the run's own, never the user's.
+        qputenv("XDG_STATE_HOME",
+                QFile::encodeName(dir.filePath(QStringLiteral("state%1").arg(pieces))));
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),

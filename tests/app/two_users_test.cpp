@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -457,7 +458,11 @@ void TwoUsers::ShareFolder(const Account& first, const Account& second, const QS
     numbers.sort();
     EXPECT_EQ(Lines(logged), Lines(numbers));
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 4);
-    EXPECT_EQ(SerialNumOf(folder + QStringLiteral("/quill4.ini")), QStringLiteral("0000004"));
+    // Each desk's own record keeps the serials it handed out in an earlier folder, so the
+    // numbers continue above them: the stored serial is that of the last piece.
+    QString highest;
+    for (QString number : numbers) highest = std::max(highest, number.remove(u' ').mid(14, 7));
+    EXPECT_EQ(SerialNumOf(folder + QStringLiteral("/quill4.ini")), highest);
     // The book keeps the access it was given by hand (0664 from a copy with umask 022).
     const QStringList byHand{QStringLiteral("Addresses/book.dbf"),
                              QStringLiteral("Addresses/book.dbt")};

@@ -6,7 +6,9 @@
 #include "decode.h"
 #include "entry/mass_print.h"
 #include "entry/print_run.h"
+#include "entry/serial_mark.h"
 #include "numbers/mailer_numbers.h"
+#include "numbers/numbers_record.h"
 #include "piece/piece_log.h"
 #include "print/mailer.h"
 #include "print/page.h"
@@ -69,7 +71,9 @@ public:
     void ShowError(const QString& m) override { shown << QStringLiteral("error: ") + m; }
     void Warn(const QString& m) override { shown << QStringLiteral("warn: ") + m; }
     std::deque<int> choices;
+    QList<QStringList> buttonsShown; // the buttons of every Choose, in order
     int Choose(const QString& question, const QStringList& buttons, int defaultButton) override {
+        buttonsShown << buttons;
         shown << QStringLiteral("choose(%1): %2").arg(buttons.value(defaultButton - 1), question);
         if (choices.empty()) return Unexpected(false) ? 1 : defaultButton;
         const int answer = choices.front();
@@ -105,10 +109,18 @@ public:
     QStringList appended;
     QList<EntryFields> entries; // the fields of each piece entered
     int closed = 0;
+    FolderSerials serials; // what the folder knows of every customer ID's serials
+    QStringList setBacks;  // "ID lastUsed highestUsed"
     QString Append(const PrintRequest& r, const EntryFields& fields, const QString& data) override {
         if (!failure.isEmpty() && ++tried >= failFrom) return failure;
         appended << r.serial + QLatin1Char('/') + data;
         entries << fields;
+        return {};
+    }
+    FolderSerials UsedSerials(const QString&) override { return serials; }
+    QString RecordSerialSetBack(const QString& custId, const QString& lastUsed,
+                                const QString& highestUsed) override {
+        setBacks << QStringList{custId, lastUsed, highestUsed}.join(u' ');
         return {};
     }
     void Close() noexcept override { ++closed; }
@@ -213,7 +225,7 @@ protected:
     }
     PrintOutcome PrePrint(PageTarget& target) {
         PagePrinter printer(target);
-        return RunPrePrint(g_, printer, dialogs_);
+        return RunPrePrint(g_, printer, dialogs_, log_);
     }
 
     QTemporaryDir dir_;
@@ -230,14 +242,14 @@ using Result = PrintOutcome::Result;
 TEST_F(PrintRun, MenuDialogShowsNextSerialAndOkKeepsLastUsed) {
     QString seen;
     dialogs_.numbers.push_back(NoteSerialThenOk(&seen));
-    RunMailerNumberCommand(g_, dialogs_);
+    RunMailerNumberCommand(g_, dialogs_, log_);
     EXPECT_EQ(seen, QStringLiteral("0000042"));
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000041"));
     EXPECT_EQ(SavedValue("SerialNum"), QStringLiteral("<no settings file>"))
         << "nothing changed, nothing written";
 
     dialogs_.numbers.push_back(NoteSerialThenOk(&seen, QStringLiteral("0000100")));
-    RunMailerNumberCommand(g_, dialogs_);
+    RunMailerNumberCommand(g_, dialogs_, log_);
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000099"));
     EXPECT_EQ(SavedValue("SerialNum"), QStringLiteral("0000099")) << "written at once";
 
@@ -246,7 +258,7 @@ TEST_F(PrintRun, MenuDialogShowsNextSerialAndOkKeepsLastUsed) {
         g.SerialNum = QStringLiteral("0000500");
         return false;
     });
-    RunMailerNumberCommand(g_, dialogs_);
+    RunMailerNumberCommand(g_, dialogs_, log_);
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000099")) << "Cancel restores";
     EXPECT_EQ(dialogs_.shown.size(), 3) << dialogs_.shown.join('|').toStdString();
 }
@@ -254,7 +266,7 @@ TEST_F(PrintRun, MenuDialogShowsNextSerialAndOkKeepsLastUsed) {
 TEST_F(PrintRun, MenuDialogCancelDropsHyphensOfCustomerId) {
     g_.CustID = QStringLiteral("00-000-0000");
     dialogs_.numbers.push_back(Cancel());
-    RunMailerNumberCommand(g_, dialogs_);
+    RunMailerNumberCommand(g_, dialogs_, log_);
     EXPECT_EQ(g_.CustID, QStringLiteral("000000000"));
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000041"));
 }
@@ -269,7 +281,7 @@ TEST_F(PrintRun, PreNumberedMenuCommandStoresTheDataText) {
         g.MailerNum = MailerNumFromTracking(QStringLiteral("9214712345678900000503"));
         return true;
     });
-    RunMailerNumberCommand(g_, dialogs_);
+    RunMailerNumberCommand(g_, dialogs_, log_);
     EXPECT_EQ(seen, QStringLiteral("9214712345678900000022"));
     // OK keeps the last used number: one step back from the confirmed one.
     EXPECT_EQ(g_.MailerNum, QStringLiteral("420000009214712345678900000497"));
@@ -475,7 +487,7 @@ TEST_F(PrintRun, FirstShowAsksForAnUnsetCustomerId) {
             g.CustID = QStringLiteral("987654321");
             return true;
         });
-        RunFirstShowCustomerCheck(g_, dialogs_);
+        RunFirstShowCustomerCheck(g_, dialogs_, log_);
         EXPECT_EQ(dialogs_.shown,
                   (QStringList{QStringLiteral("inform: ") + FirstShowCustomerMessage(),
                                QStringLiteral("numbers")}));
@@ -484,10 +496,10 @@ TEST_F(PrintRun, FirstShowAsksForAnUnsetCustomerId) {
         EXPECT_EQ(SavedValue("CustID"), QStringLiteral("987654321"));
     }
     dialogs_.shown.clear();
-    RunFirstShowCustomerCheck(g_, dialogs_);
+    RunFirstShowCustomerCheck(g_, dialogs_, log_);
     g_.PrintBarCode = false;
     g_.CustID = QStringLiteral("000000000");
-    RunFirstShowCustomerCheck(g_, dialogs_);
+    RunFirstShowCustomerCheck(g_, dialogs_, log_);
     EXPECT_TRUE(dialogs_.shown.isEmpty());
 }
 
@@ -499,7 +511,7 @@ TEST_F(PrintRun, FirstShowNamesADamagedCustomerId) {
         g.CustID = QStringLiteral("123456789");
         return true;
     });
-    RunFirstShowCustomerCheck(g_, dialogs_);
+    RunFirstShowCustomerCheck(g_, dialogs_, log_);
     ASSERT_EQ(dialogs_.shown.size(), 2) << dialogs_.shown.join('|').toStdString();
     EXPECT_TRUE(dialogs_.shown[0].startsWith(
         QStringLiteral("warn: quill4.ini (%1): CustID=12345678AB is not a nine-digit customer ID.")
@@ -587,7 +599,7 @@ TEST_F(PrintRun, PrePrintCancelRestoresAndUnsetCustomerIsRefused) {
     EXPECT_EQ(dialogs_.shown.last(), QStringLiteral("refuse: ") + PrePrintUnsetCustomerMessage());
     EXPECT_EQ(target_.DocumentsEnded(), 0);
     EXPECT_EQ(g_.CustID, QStringLiteral("000000000")) << "the dialog's values stay";
-    EXPECT_EQ(g_.SerialNum, QStringLiteral("0000042"));
+    EXPECT_EQ(g_.SerialNum, QStringLiteral("0000041")) << "nothing printed: the serial stays";
 }
 
 // A stored number that is not a number opens the dialog with the field empty for the
@@ -607,7 +619,7 @@ TEST_F(PrintRun, DamagedStoredSerialIsRepairedThroughTheDialog) {
     WriteSettings("SerialNum=12x\r\nCustID=123456789\r\n");
     LoadSettings(g_);
     dialogs_.numbers.push_back(NoteSerialThenOk(&shown, QStringLiteral("0000200")));
-    RunMailerNumberCommand(g_, dialogs_);
+    RunMailerNumberCommand(g_, dialogs_, log_);
     EXPECT_EQ(shown, QString());
     EXPECT_EQ(SavedValue("SerialNum"), QStringLiteral("0000199"));
 }
@@ -1114,5 +1126,112 @@ TEST(MassPrint, QuestionsSayWhatAPieceWithoutAZipCarries) {
         EXPECT_EQ(MassPrintQuestion(plan).toStdString(),
                   std::string("You are about to print 5 labels.\n") + c.mass +
                       "\n\rWould you like to continue?");
+    }
+}
+
+// Every dialog that takes a serial refuses one at or below the highest known to be used,
+// offers the next unused one instead, and the way down only for serials never logged.
+TEST_F(PrintRun, DialogsRefuseAUsedSerial) {
+    enum class Command { MailerNumber, PrintConfirmed, PrePrint, FirstShow };
+    const QString logged = QStringLiteral("in the mailing log /office/Reports/report3.dbf");
+    struct Case {
+        const char* what;
+        Command command;
+        const char* typed;       // the serial typed (first show: the last used one)
+        const char* recorded;    // the user's record from another folder, or ""
+        const char* question;    // the serial refused, or "" when none is
+        const char* lastUsed;    // the mark the question names
+        bool wayDown;            // the spoiled-forms button is offered
+        int answer;              // the button pressed
+        const char* storedAfter; // the settings' SerialNum after, "" when not written
+    };
+    const Case cases[] = {
+        {"menu, logged serial", Command::MailerNumber, "0000055", "", "0000055", "0000060", false,
+         1, "0000060"},
+        {"menu, unused serial", Command::MailerNumber, "0000061", "", "", "", false, 0, "0000060"},
+        {"menu, cancelled", Command::MailerNumber, "0000042", "", "0000042", "0000060", false, 2,
+         ""},
+        {"menu, used elsewhere", Command::MailerNumber, "0000065", "0000070", "0000065", "0000070",
+         true, 1, "0000070"},
+        {"print dialog", Command::PrintConfirmed, "0000042", "", "0000042", "0000060", false, 2,
+         ""},
+        {"pre-print", Command::PrePrint, "0000050", "", "0000050", "0000060", false, 2, ""},
+        {"first show", Command::FirstShow, "0000000", "", "0000001", "0000060", false, 1,
+         "0000060"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(SettingsFilePath());
+        QDir(qEnvironmentVariable("XDG_STATE_HOME")).removeRecursively();
+        g_ = GlobalVariables{};
+        g_.CustID = QStringLiteral("123456789");
+        g_.SerialNum = QStringLiteral("0000041");
+        g_.SeenSerialNum = g_.SerialNum;
+        dialogs_ = FakeDialogs{};
+        log_.serials = {{QStringLiteral("0000060"), logged}, {}};
+        if (*c.recorded) {
+            NumbersRecord record;
+            record.Raise(g_.CustID, QString::fromLatin1(c.recorded), QStringLiteral("/home/b/"),
+                         false);
+            record.Save();
+        }
+        dialogs_.choices.push_back(c.answer);
+        const QString typed = QString::fromLatin1(c.typed);
+        auto type = [typed](GlobalVariables& g, bool) {
+            g.SerialNum = typed;
+            return true;
+        };
+        switch (c.command) {
+        case Command::MailerNumber:
+            dialogs_.numbers.push_back(type);
+            RunMailerNumberCommand(g_, dialogs_, log_);
+            break;
+        case Command::PrintConfirmed: {
+            dialogs_.numbers.push_back(type);
+            const PrintOutcome o = Print(target_);
+            EXPECT_EQ(o.result, Result::Cancelled);
+            break;
+        }
+        case Command::PrePrint:
+            dialogs_.yesNo = {true};
+            dialogs_.prePrint.push_back([typed](QString&, QString& serial, int& count) {
+                serial = typed;
+                count = 1;
+                return true;
+            });
+            EXPECT_EQ(PrePrint(target_).result, Result::Cancelled);
+            break;
+        case Command::FirstShow:
+            g_.CustID = QStringLiteral("000000000");
+            dialogs_.numbers.push_back([typed](GlobalVariables& g, bool) {
+                g.CustID = QStringLiteral("123456789");
+                g.SerialNum = typed;
+                return true;
+            });
+            RunFirstShowCustomerCheck(g_, dialogs_, log_);
+            break;
+        }
+        const QStringList asked = dialogs_.shown.filter(QStringLiteral("choose"));
+        if (!*c.question) {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(asked.size(), 1) << dialogs_.shown.join(u'\n').toStdString();
+            const QString where = *c.recorded
+                                      ? QStringLiteral("in the data folder /home/b/, as this "
+                                                       "user's record %1 keeps it")
+                                            .arg(NumbersRecordPath())
+                                      : logged;
+            EXPECT_TRUE(asked[0].endsWith(SerialUsedMessage(
+                QString::fromLatin1(c.question), {QString::fromLatin1(c.lastUsed), where})))
+                << asked[0].toStdString();
+            const QString next = NextUnusedSerial({QString::fromLatin1(c.lastUsed), where});
+            QStringList buttons{UseNextSerialButton(next)};
+            if (c.wayDown) buttons << NeverMailedButton();
+            buttons << QStringLiteral("Cancel");
+            EXPECT_EQ(dialogs_.buttonsShown.value(0), buttons);
+        }
+        EXPECT_EQ(SavedValue("SerialNum"), *c.storedAfter ? QString::fromLatin1(c.storedAfter)
+                                                          : QStringLiteral("<no settings file>"));
+        EXPECT_EQ(target_.DocumentsEnded(), 0) << "nothing printed";
     }
 }

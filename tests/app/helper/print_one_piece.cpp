@@ -132,7 +132,8 @@ int Run(const QStringList& args) {
         g.Zip = QStringLiteral("19901");
     }
     DeskDialogs dialogs(customer);
-    RunFirstShowCustomerCheck(g, dialogs);
+    MailingLog firstShowLog;
+    RunFirstShowCustomerCheck(g, dialogs, firstShowLog);
 
     // The Print button.
     if (!pdf.isEmpty()) {
