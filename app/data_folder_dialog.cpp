@@ -1,6 +1,7 @@
 #include "app/data_folder_dialog.h"
 
 #include "app/data_folder_start.h"
+#include "app/folder_switch_serials.h"
 #include "core/data_folder.h"
 #include "core/data_folder_copy.h"
 #include "core/program_folder.h"
@@ -118,38 +119,73 @@ void RunDataFolderCommand(QWidget* mainWindow) {
         return Refuse(mainWindow, QStringLiteral("The folder %1 cannot be written.").arg(target));
 
     bool copy = false;
-    if (IsEmptyFolder(target)) {
-        const auto answer = QMessageBox::question(
-            mainWindow, ApplicationTitle(),
-            QStringLiteral("The folder %1 is empty. Copy the settings, the mailing log and the "
-                           "address books from %2 there?")
-                .arg(target, current),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const QFileInfo theirSettings(QDir(target).filePath(QStringLiteral("quill4.ini")));
+    if (!theirSettings.exists() && !theirSettings.isSymLink()) {
+        // Without settings of its own the folder would start with no customer ID and serial
+        // 0000000: the copy brings the numbering along.
+        const QString question =
+            IsEmptyFolder(target)
+                ? QStringLiteral("The folder %1 is empty. Copy the settings, the mailing log and "
+                                 "the address books from %2 there?")
+                      .arg(target, current)
+                : QStringLiteral("The folder %1 holds no Quillmark settings (quill4.ini). Copy "
+                                 "the settings, the mailing log and the address books from %2 "
+                                 "there? The files it holds are kept as they are.")
+                      .arg(target, current);
+        const auto answer =
+            QMessageBox::question(mainWindow, ApplicationTitle(), question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel) return;
         copy = answer == QMessageBox::Yes;
-    } else if (!QFileInfo(QDir(target).filePath(QStringLiteral("quill4.ini"))).isFile()) {
-        if (!Ask(mainWindow, QStringLiteral("The folder %1 holds no Quillmark settings "
-                                            "(quill4.ini). Use it as the data folder?")
-                                 .arg(target)))
-            return;
+    }
+    // The numbers the folder would print again are shown before anything changes.
+    std::optional<FolderSwitchSerials> reused;
+    if (!copy) {
+        try {
+            const GlobalVariables& g = Globals();
+            reused = SerialsReusedBySwitch(current, g.CustID, g.SerialNum, target);
+        } catch (const std::exception& e) {
+            return Refuse(mainWindow,
+                          QStringLiteral("The numbering of %1 cannot be checked: %2\n\nThe data "
+                                         "folder stays %3.")
+                              .arg(target, QString::fromUtf8(e.what()), current));
+        }
+        if (reused && !Ask(mainWindow, FolderSwitchSerialsQuestion(target, *reused))) return;
     }
     if (!Ask(mainWindow,
              QStringLiteral("Quillmark starts again to use the data folder %1. Restart now?")
                  .arg(target)))
         return;
+    if (reused) {
+        try {
+            RaiseFolderSerial(target, reused->custId, reused->mark.serial);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(
+                mainWindow, ApplicationTitle(),
+                QStringLiteral("The serial in %1 could not be set past the used numbers: %2\n\n"
+                               "The data folder stays %3.")
+                    .arg(target, QString::fromUtf8(e.what()), current));
+            return;
+        }
+    }
 
     if (copy) {
         try {
             SaveSettings(Globals()); // the copy takes the settings as they are now
             const DataFolderCopyResult done = CopyDataFolder(current, target);
+            QString kept;
+            if (!done.kept.isEmpty())
+                kept = QStringLiteral("\n\nFiles %1 held already were kept as they were: %2.")
+                           .arg(target, done.kept.join(QStringLiteral(", ")));
             QMessageBox::information(
                 mainWindow, ApplicationTitle(),
                 QStringLiteral("%1 files were copied to %2 and read back (%3 tables). The old "
                                "folder %4 is left as it was.")
-                    .arg(done.files)
-                    .arg(target)
-                    .arg(done.tables)
-                    .arg(current));
+                        .arg(done.files)
+                        .arg(target)
+                        .arg(done.tables)
+                        .arg(current) +
+                    kept);
         } catch (const std::exception& e) {
             QMessageBox::critical(mainWindow, ApplicationTitle(),
                                   QStringLiteral("The data could not be copied to %1: %2\n\nThe "

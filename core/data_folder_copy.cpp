@@ -110,10 +110,27 @@ bool IsEmptyFolder(const QString& folder) {
 }
 
 DataFolderCopyResult CopyDataFolder(const QString& from, const QString& to) {
-    if (!IsEmptyFolder(to)) throw Failure(to, QStringLiteral("the folder is not empty"));
     const QDir source(from), target(to);
+    if (!target.exists()) throw Failure(to, QStringLiteral("the folder does not exist"));
+    const QFileInfo theirSettings(target.filePath(kSettings));
+    if (theirSettings.exists() || theirSettings.isSymLink())
+        throw Failure(to,
+                      QStringLiteral("the folder holds settings of its own (%1)").arg(kSettings));
     CreatedEntries created;
     QStringList copied; // relative to both folders
+    DataFolderCopyResult result;
+    // An entry the folder holds already stays as it is: a folder is copied into, a file kept.
+    auto present = [&](const QString& relative) {
+        const QFileInfo info(target.filePath(relative));
+        return info.exists() || info.isSymLink();
+    };
+    auto folderThere = [&](const QString& relative) {
+        const QFileInfo info(target.filePath(relative));
+        if (!present(relative)) return false;
+        if (info.isSymLink() || !info.isDir())
+            throw Failure(info.filePath(), QStringLiteral("a file of that name is there"));
+        return true;
+    };
 
     if (QFileInfo(source.filePath(kSettings)).isFile()) {
         CopyFile(source.filePath(kSettings), target.filePath(kSettings), created);
@@ -121,13 +138,17 @@ DataFolderCopyResult CopyDataFolder(const QString& from, const QString& to) {
     }
     for (const QString& folder : kFolders) {
         if (!QFileInfo(source.filePath(folder)).isDir()) continue;
-        MakeFolder(target.filePath(folder), created);
+        if (!folderThere(folder)) MakeFolder(target.filePath(folder), created);
         for (const QString& entry : Entries(source.filePath(folder))) {
             const QString relative = folder + u'/' + entry;
             const QFileInfo info(source.filePath(relative));
             if (info.isDir()) {
-                MakeFolder(target.filePath(relative), created);
+                if (!folderThere(relative)) MakeFolder(target.filePath(relative), created);
             } else if (info.isFile()) {
+                if (present(relative)) {
+                    result.kept << relative;
+                    continue;
+                }
                 CopyFile(info.filePath(), target.filePath(relative), created);
                 copied << relative;
             } else {
@@ -137,7 +158,6 @@ DataFolderCopyResult CopyDataFolder(const QString& from, const QString& to) {
     }
 
     // Read everything back: the bytes, then every table through the engine.
-    DataFolderCopyResult result;
     for (const QString& relative : copied) {
         if (ReadAll(source.filePath(relative)) != ReadAll(target.filePath(relative)))
             throw Failure(target.filePath(relative),

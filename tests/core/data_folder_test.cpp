@@ -327,13 +327,28 @@ TEST_F(DataFolderFiles, AnAddressFolderElsewhereIsKeptAsSet) {
         QStringLiteral("/home/ann/address books"));
 }
 
-TEST_F(DataFolderFiles, OnlyAnEmptyFolderTakesACopy) {
+TEST_F(DataFolderFiles, AFolderWithSettingsOfItsOwnTakesNoCopy) {
     FillOldFolder();
-    Write(QDir(new_.path()).filePath(".hidden"), "x");
-    EXPECT_FALSE(IsEmptyFolder(new_.path()));
+    Write(QDir(new_.path()).filePath("quill4.ini"), "[Values]\r\nSerialNum=0000500\r\n");
     EXPECT_THROW(CopyDataFolder(old_.path(), new_.path()), DataFolderCopyError);
     EXPECT_EQ(QDir(new_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{".hidden"});
+              QStringList{"quill4.ini"});
+}
+
+// A folder without settings takes the copy; the files it holds stay as they are.
+TEST_F(DataFolderFiles, AFolderWithoutSettingsTakesTheCopyAndKeepsItsFiles) {
+    FillOldFolder();
+    const QDir target(new_.path());
+    ASSERT_TRUE(target.mkpath("Reports"));
+    Write(target.filePath(".hidden"), "x");
+    Write(target.filePath("Reports/report3.dbf"), "their log");
+    const DataFolderCopyResult done = CopyDataFolder(old_.path(), new_.path());
+    EXPECT_EQ(done.kept, QStringList{"Reports/report3.dbf"});
+    EXPECT_TRUE(QFileInfo(target.filePath("quill4.ini")).isFile());
+    QFile theirs(target.filePath("Reports/report3.dbf"));
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(theirs.readAll(), "their log");
+    EXPECT_TRUE(QFileInfo::exists(target.filePath(".hidden")));
 }
 
 TEST_F(DataFolderFiles, AFailedCopyLeavesTheNewFolderEmpty) {
