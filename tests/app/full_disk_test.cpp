@@ -213,4 +213,44 @@ TEST_F(FullDisk, EveryWriteFailsAndLeavesTheFolderAsItWas) {
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " changed";
 }
 
+// The user's record of the serials handed out on the full disk, the data folder with room: the
+// number cannot be recorded, so it is not used, nothing prints, and the next print with room
+// takes that same number.
+TEST_F(FullDisk, ARecordOfNumbersThatCannotBeWrittenStopsThePrint) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    SetProgramFolderOverride(data.path());
+    {
+        QFile ini(data.filePath(QStringLiteral("quill4.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Type]\r\nCompany=Larkfield\r\nBarCodeApp=0\r\n[YourAddress]\r\n"
+                  "Line1=Ann Sender\r\nCity=Dover\r\nState=DE\r\nZip=19901\r\n[Values]\r\n"
+                  "CustID=123456789\r\nSerialNum=0000041\r\n[Printing]\r\nKeepPdfCopy=0\r\n");
+    }
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(PathOf(QStringLiteral("state"))));
+    TF_Main w;
+    Globals().ConfirmNumbers = false;
+    ASSERT_EQ(PrintPiece(w, QStringLiteral("Carl Doe")), QStringList());
+    ASSERT_EQ(page_.DocumentsEnded(), 1);
+    const QString record = PathOf(QStringLiteral("state/quillmark/numbers"));
+    ASSERT_TRUE(QFileInfo::exists(record));
+    const QMap<QString, QByteArray> before = Snapshot(disk_.Path());
+    ASSERT_GT(disk_.Fill(), 0);
+
+    const QStringList said = PrintPiece(w, QStringLiteral("Anna Bell"));
+    ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said[0].contains(record) && said[0].contains(QStringLiteral("No space left")))
+        << said[0].toStdString();
+    EXPECT_EQ(page_.DocumentsEnded(), 1);
+    EXPECT_EQ(Globals().SerialNum, QStringLiteral("0000042"));
+    EXPECT_EQ(Snapshot(disk_.Path()), before) << "the record is as it was";
+
+    ASSERT_TRUE(QFile::remove(PathOf(QStringLiteral("filler"))));
+    ASSERT_EQ(PrintPiece(w, QStringLiteral("Anna Bell")), QStringList());
+    EXPECT_EQ(page_.DocumentsEnded(), 2);
+    EXPECT_EQ(Globals().SerialNum, QStringLiteral("0000043")) << "the refused number was free";
+    qputenv("XDG_STATE_HOME", oldState);
+}
+
 } // namespace
