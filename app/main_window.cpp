@@ -26,6 +26,7 @@
 #include "log/ui/log_menu.h"
 #include "log/ui/log_window.h"
 #include "piece/piece_log.h"
+#include "print/alignment_check.h"
 #include "print/alignment_test_page.h"
 #include "print/page.h"
 #include "print/page_printer.h"
@@ -635,6 +636,9 @@ void TF_Main::MIPrinterAlignmentClick() {
         g.TopBottom = dialog.TopBottom();
         g.UnreadValues.remove(QStringLiteral("LeftRight"));
         g.UnreadValues.remove(QStringLiteral("TopBottom"));
+        if (const QString warning = AlignmentWarning(g.LeftRight, g.TopBottom, BasePrintFont());
+            !warning.isEmpty())
+            QMessageBox::warning(this, ApplicationTitle(), warning);
     }
 }
 void TF_Main::MIAlignmentTestPageClick() {

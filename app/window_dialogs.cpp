@@ -55,20 +55,24 @@ void WindowDialogs::Warn(const QString& message) {
 }
 
 int WindowDialogs::Choose(const QString& question, const QStringList& buttons, int defaultButton) {
+    return ChooseWithCancel(question, buttons, defaultButton, defaultButton);
+}
+
+int WindowDialogs::ChooseWithCancel(const QString& question, const QStringList& buttons,
+                                    int defaultButton, int cancelButton) {
     NormalCursor normal;
     QMessageBox box(QMessageBox::Question, ApplicationTitle(), question, QMessageBox::NoButton,
                     parent_);
     QList<QPushButton*> pushed;
     for (const QString& caption : buttons)
         pushed << box.addButton(caption, QMessageBox::AcceptRole);
-    if (defaultButton >= 1 && defaultButton <= pushed.size()) {
+    if (defaultButton >= 1 && defaultButton <= pushed.size())
         box.setDefaultButton(pushed[defaultButton - 1]);
-        // Escape answers with the default button.
-        box.setEscapeButton(pushed[defaultButton - 1]);
-    }
+    if (cancelButton >= 1 && cancelButton <= pushed.size())
+        box.setEscapeButton(pushed[cancelButton - 1]);
     box.exec();
     const int pressed = int(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
-    return pressed >= 0 ? pressed + 1 : defaultButton;
+    return pressed >= 0 ? pressed + 1 : cancelButton;
 }
 
 } // namespace qm

@@ -17,6 +17,8 @@ public:
     void ShowError(const QString& message) override;
     void Warn(const QString& message) override;
     int Choose(const QString& question, const QStringList& buttons, int defaultButton) override;
+    int ChooseWithCancel(const QString& question, const QStringList& buttons, int defaultButton,
+                         int cancelButton) override;
 
 private:
     QWidget* parent_;

@@ -91,7 +91,30 @@ QString MassPrintQuestion(unsigned count) {
         .arg(count);
 }
 
+QString EveryPieceCarries(const QString& re, const QString& comment) {
+    const QString r = re.trimmed(), c = comment.trimmed();
+    if (r.isEmpty() && c.isEmpty()) return {};
+    if (c.isEmpty()) return QStringLiteral("Every piece carries RE: %1").arg(r);
+    if (r.isEmpty()) return QStringLiteral("Every piece carries Comment: %1").arg(c);
+    return QStringLiteral("Every piece carries RE: %1 and Comment: %2").arg(r, c);
+}
+
+QStringList MassPrintButtons() {
+    return {QStringLiteral("&Yes"), QStringLiteral("&Clear them"), QStringLiteral("&No")};
+}
+
 QString MassPrintQuestion(const MassPrintOutcome& plan) {
+    const QString carries = EveryPieceCarries(plan.re, plan.comment);
+    if (!carries.isEmpty()) {
+        MassPrintOutcome without = plan;
+        without.re.clear();
+        without.comment.clear();
+        QString text = MassPrintQuestion(without);
+        const qsizetype ask = text.lastIndexOf(QStringLiteral("\n\rWould you like"));
+        return text.insert(ask, QStringLiteral("\n%1 (from the entry form). \"Clear them\" prints "
+                                               "the pieces without them.")
+                                    .arg(carries));
+    }
     if (plan.deletedSkipped == 0 && plan.wrongZip.isEmpty() && plan.withoutZip == 0 &&
         plan.shortened.isEmpty())
         return MassPrintQuestion(unsigned(plan.toPrint));
@@ -122,6 +145,12 @@ QString MassPrintSummary(const MassPrintOutcome& o) {
     if (o.printed > 0)
         text += QStringLiteral("\n\nFirst tracking number: %1\nLast tracking number: %2")
                     .arg(o.firstNumber, o.lastNumber);
+    if (o.printed > 0 && o.reCommentCleared)
+        text += QStringLiteral("\n\nThe pieces were printed without RE and Comment.");
+    else if (const QString carries = EveryPieceCarries(o.re, o.comment);
+             o.printed > 0 && !carries.isEmpty())
+        text += QStringLiteral("\n\n%1.").arg(QString(carries).replace(
+            QStringLiteral("Every piece carries"), QStringLiteral("Every piece carried")));
     if (!o.notLogged.isEmpty())
         text += QStringLiteral("\n\nThe run was stopped after %1:\n\n%2")
                     .arg(Records(o.printed, "piece", "pieces"), o.notLogged);
@@ -165,6 +194,9 @@ MassPrintOutcome RunMassPrint(MassPrintSource& source, GlobalVariables& g, Piece
                 continue;
             }
             ++out.toPrint;
+            // The entry form's RE and Comment, the same on every record.
+            out.re = f.re;
+            out.comment = f.comment;
             if (zip == ZipState::Empty) ++out.withoutZip;
             if (FirstLongLine(f) >= 0) out.shortened << RecordOf(source, f);
         }
@@ -173,7 +205,14 @@ MassPrintOutcome RunMassPrint(MassPrintSource& source, GlobalVariables& g, Piece
         out.stop = PrintOutcome::Result::Failed;
         return out;
     }
-    if (!dialogs.AskYesNo(MassPrintQuestion(out), true)) return out;
+    if (EveryPieceCarries(out.re, out.comment).isEmpty()) {
+        if (!dialogs.AskYesNo(MassPrintQuestion(out), true)) return out;
+    } else {
+        const int answer =
+            dialogs.ChooseWithCancel(MassPrintQuestion(out), MassPrintButtons(), 1, 3);
+        if (answer != 1 && answer != 2) return out;
+        out.reCommentCleared = answer == 2;
+    }
     out.asked = true;
     LogClose close(log);
     RunWarnings runDialogs(dialogs);
@@ -186,6 +225,10 @@ MassPrintOutcome RunMassPrint(MassPrintSource& source, GlobalVariables& g, Piece
             if (CheckZip(fields.zipText) == ZipState::Wrong) continue;
             for (QString& line : fields.addresseeLines)
                 if (LineLength(line) > kLoggedLineLength) line = ShortenedLine(line);
+            if (out.reCommentCleared) {
+                fields.re.clear();
+                fields.comment.clear();
+            }
             ++piece;
             if (progress && !progress(piece, out.toPrint)) {
                 out.cancelled = true;

@@ -47,7 +47,11 @@ struct MassPrintOutcome {
     QList<MassPrintRecord> shortened; // lines longer than the log keeps, cut to it
     int withoutZip = 0;               // printed without a ZIP
     NoZipPrint noZipPrint;            // what those carry
-    QString error;                    // the table engine's error that ended the run
+    // The RE and Comment of the entry form, printed and logged on every piece, and whether
+    // the user chose to clear them for the run.
+    QString re, comment;
+    bool reCommentCleared = false;
+    QString error; // the table engine's error that ended the run
     // The piece that was printed but could not be logged, which ended the run: the warning
     // naming it and the log's error.
     QString notLogged;
@@ -68,8 +72,13 @@ MassPrintOutcome RunMassPrint(MassPrintSource& source, GlobalVariables& g, Piece
 QString MassPrintUnsetCustomerMessage();
 // The question before a mass print of `count` records.
 QString MassPrintQuestion(unsigned count);
-// The question before the run: the labels it will print and the records it skips.
+// The question before the run: the labels it will print, the records it skips and the RE and
+// Comment every piece carries. With an RE or Comment it is asked with MassPrintButtons.
 QString MassPrintQuestion(const MassPrintOutcome& plan);
+// "Every piece carries RE: Case 3 and Comment: long line", or empty without either.
+QString EveryPieceCarries(const QString& re, const QString& comment);
+// Yes, "Clear them" (prints without RE and Comment) and No.
+QStringList MassPrintButtons();
 // The closing message: how many pieces were printed and logged, first and last number, the
 // records skipped or shortened and the error that stopped the run.
 QString MassPrintSummary(const MassPrintOutcome& outcome);

@@ -64,6 +64,12 @@ public:
     // A question with the given buttons; returns the number of the pressed one, 1 for the
     // first. defaultButton counts the same way.
     virtual int Choose(const QString& question, const QStringList& buttons, int defaultButton) = 0;
+    // Choose where Escape (and closing the question) answers with cancelButton instead.
+    virtual int ChooseWithCancel(const QString& question, const QStringList& buttons,
+                                 int defaultButton, int cancelButton) {
+        (void)cancelButton;
+        return Choose(question, buttons, defaultButton);
+    }
 };
 
 // Serials (barcode mode, and the labels of a pre-print run) are never handed out twice: the

@@ -430,6 +430,59 @@ TEST_F(AddressBookWindow, ImportedFourLineAddressesMassPrintWithConsecutiveSeria
     EXPECT_EQ(Order(w), QStringLiteral("3/3"));
 }
 
+// The entry form's RE and Comment go on every piece of a mass print: the question says so and
+// offers to clear them, and the closing message repeats what the pieces carried.
+TEST_F(AddressBookWindow, MassPrintSaysTheReAndCommentEveryPieceCarries) {
+    const QString file = Path("book.dbf");
+    MakeTable(file,
+              {{{"Ann Able", "Akron", "OH", "44301"}}, {{"Bob Baker", "Boise", "ID", "83702"}}});
+    TF_Main w;
+    w.resize(1280, 1024);
+    test::Find<QLineEdit>(w, "editRe")->setText(QStringLiteral("Case 3"));
+    test::Find<QLineEdit>(w, "editComment")->setText(QStringLiteral("long line"));
+    Open(w, file);
+    ASSERT_TRUE(w.AddressBook().IsOpen());
+    const auto pressText = [](const QString& caption) {
+        return [caption](QWidget* d) {
+            if (!qEnvironmentVariableIsEmpty("QM_WRITE_SCREENSHOTS"))
+                d->grab().save(
+                    QStringLiteral(QM_SOURCE_DIR "/docs/screenshots/mass-print-question.png"));
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->text() == caption) return b->click();
+            ADD_FAILURE() << "no button " << caption.toStdString();
+        };
+    };
+    const QString carries = QStringLiteral("Every piece carries RE: Case 3 and Comment: long line");
+    for (const QString& answer : {QStringLiteral("&Yes"), QStringLiteral("&Clear them")}) {
+        SCOPED_TRACE(answer.toStdString());
+        ModalScript script;
+        script.Then(pressText(answer))
+            .Then(PressButton("btnOK")) // the Mailer Number dialog before the first piece
+            .Then(AnswerBox(QMessageBox::Ok));
+        test::Find<QAction>(w, "MIMassPrint")->trigger();
+        ASSERT_TRUE(script.Done()) << script.messages.join('\n').toStdString();
+        EXPECT_TRUE(script.messages[0].contains(carries + QStringLiteral(" (from the entry form)")))
+            << script.messages[0].toStdString();
+        EXPECT_TRUE(script.messages[1].contains(
+            answer == u"&Yes"
+                ? QStringLiteral("Every piece carried RE: Case 3 and Comment: long line.")
+                : QStringLiteral("The pieces were printed without RE and Comment.")))
+            << script.messages[1].toStdString();
+    }
+    // The log keeps what was printed: RE and Comment on the first run's pieces only.
+    const QStringList log = XBaseRecords(ProgramFolder() + QStringLiteral("Reports/report3.dbf"));
+    ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(log[i].endsWith(QStringLiteral("|long line|Case 3")), i < 2)
+            << log[i].toStdString();
+    // Escape at the question prints nothing.
+    ModalScript escape;
+    escape.Then([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    test::Find<QAction>(w, "MIMassPrint")->trigger();
+    EXPECT_TRUE(escape.Done());
+    EXPECT_EQ(pages_.pages.size(), 4u);
+}
+
 TEST_F(AddressBookWindow, PasteInBothModesAndExportThenImport) {
     TF_Main w;
     // A lone line feed breaks the line as CR LF does.

@@ -272,6 +272,27 @@ TEST_F(MainWindowPrint, ADamagedAlignmentStopsPrintingUntilItIsSet) {
     EXPECT_EQ(Saved("LeftRight"), QStringLiteral("10"));
 }
 
+// An alignment that pushes the side strip past the right edge is said at once, with the limit.
+TEST_F(MainWindowPrint, AnAlignmentPastThePageEdgeWarnsNamingThePart) {
+    WriteSettings("CustID=123456789\r\n");
+    TF_Main w;
+    ModalScript script;
+    script
+        .Then([&](QWidget* d) {
+            Child<QSpinBox>(d, "spinLeftRight")->setValue(50);
+            Child<QSpinBox>(d, "SpinUpDown")->setValue(30);
+            PressButton("btnOK")(d);
+        })
+        .Then(AnswerBox(QMessageBox::Ok));
+    Action(&w, "MIPrinterAlignment")->trigger();
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages[0].contains(
+        QStringLiteral("- RE and comment (side): past the right edge of the page (Left & Right ")))
+        << script.messages[0].toStdString();
+    EXPECT_EQ(Globals().LeftRight, 50) << "the values are kept; the warning only informs";
+}
+
 TEST_F(MainWindowPrint, AlignmentAndExtraLabelMenuItemsStoreTheirSettings) {
     WriteSettings("CustID=123456789\r\n");
     TF_Main w;
