@@ -438,12 +438,10 @@ bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
         if (w && w->window() == this && QApplication::activeModalWidget() == nullptr &&
             QApplication::activePopupWidget() == nullptr) {
             // A typed piece that was not printed is not thrown away without a question.
-            if (!HoldsUnprintedPiece() ||
-                QMessageBox::question(this, ApplicationTitle(),
-                                      QStringLiteral("Exit Quillmark? The piece you typed has "
-                                                     "not been printed."),
-                                      QMessageBox::Yes | QMessageBox::No,
-                                      QMessageBox::No) == QMessageBox::Yes)
+            const QString unprinted = UnprintedPieceQuestion();
+            if (unprinted.isEmpty() || QMessageBox::question(this, ApplicationTitle(), unprinted,
+                                                             QMessageBox::Yes | QMessageBox::No,
+                                                             QMessageBox::No) == QMessageBox::Yes)
                 close();
             return true;
         }
@@ -543,11 +541,21 @@ void TF_Main::FocusProblem(const PrintOutcome& o) {
     }
 }
 
-bool TF_Main::HoldsUnprintedPiece() const {
-    if (!fees_->PrintEnabled()) return false; // printed, and not changed since
+QString TF_Main::UnprintedPieceQuestion() const {
+    if (!fees_->PrintEnabled()) return {}; // printed, and not changed since
+    bool typedReOrComment = false;
     for (const QLineEdit* e : {editComment_, editRe_})
-        if (!e->text().trimmed().isEmpty()) return true;
-    return addressee_->HoldsTypedAddress();
+        if (!e->text().trimmed().isEmpty()) typedReOrComment = true;
+    // In table mode the address is the book's record, kept by the book; only RE and Comment
+    // are lost (the form's own typed address, hidden, stays for the return to it).
+    if (InTableMode())
+        return typedReOrComment ? QStringLiteral("Exit Quillmark? The RE and Comment you typed "
+                                                 "for this address-book record have not been "
+                                                 "printed.")
+                                : QString();
+    if (typedReOrComment || addressee_->HoldsTypedAddress())
+        return QStringLiteral("Exit Quillmark? The piece you typed has not been printed.");
+    return {};
 }
 
 void TF_Main::SaveValues1Click() {
@@ -757,6 +765,8 @@ void TF_Main::ReprintLoggedPiece(const QString& mailernum) {
         dialogs.Warn(QStringLiteral("The mailer %1 was reprinted, but the reprint could not be "
                                     "recorded in %2:\n\n%3")
                          .arg(logged->mailernum, ReprintTablePath(), error));
+    else
+        dialogs.Inform(QStringLiteral("Mailer %1 printed again.").arg(logged->mailernum));
 }
 
 void TF_Main::btnPrintClick() {

@@ -58,8 +58,9 @@ public:
     // The mailing log the prints enter their pieces into (not owned; null: the log beside the
     // program).
     void SetPieceLog(PieceLog* log);
-    // The free-entry form holds typed text that has not been printed.
-    bool HoldsUnprintedPiece() const;
+    // The question Escape asks before it closes the window over typed text that has not been
+    // printed, in words that fit the mode; empty when nothing would be lost.
+    QString UnprintedPieceQuestion() const;
     // File, Reprint... and the Mailing Log window's Reprint: prints the logged piece
     // `mailernum` again with its own number (asked for when empty) and records the reprint.
     void ReprintLoggedPiece(const QString& mailernum);

@@ -249,8 +249,8 @@ void TF_Main::MIImportClick() {
     try {
         const QByteArray bytes = addresses::ReadNameAddressFile(textFile);
         const QString tableFile = ActiveFileChoice().SaveFile(
-            this, kOpenTitle, folder, addresses::ProposedTableFileName(textFile),
-            QStringLiteral("DBF Files (*.dbf)"));
+            this, QStringLiteral("Create the Address Book"), folder,
+            addresses::ProposedTableFileName(textFile), QStringLiteral("DBF Files (*.dbf)"));
         std::optional<addresses::TImportInto> into;
         if (tableFile.isEmpty()) {
             // cancelled
@@ -291,8 +291,9 @@ void TF_Main::MIExportClick() {
     if (tableFile.isEmpty()) return;
     try {
         const bool written = addresses::ExportTableFile(tableFile, [&] {
-            return ActiveFileChoice().SaveFile(this, kOpenTitle, folder,
-                                               addresses::ProposedTextFileName(tableFile),
+            return ActiveFileChoice().SaveFile(this,
+                                               QStringLiteral("Write Name and Address to File"),
+                                               folder, addresses::ProposedTextFileName(tableFile),
                                                QStringLiteral("Text Files (*.txt);;All Files (*)"));
         });
         if (written)

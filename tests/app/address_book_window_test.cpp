@@ -372,6 +372,8 @@ TEST_F(AddressBookWindow, ImportedFourLineAddressesMassPrintWithConsecutiveSeria
         test::Find<QAction>(w, "MIImport")->trigger();
         EXPECT_EQ(script.messages, QStringList{QStringLiteral("Import Done.")});
         EXPECT_EQ(files_.proposed, QStringList{QStringLiteral("names.dbf")});
+        EXPECT_EQ(files_.titles, (QStringList{QStringLiteral("Read Name and Address from File"),
+                                              QStringLiteral("Create the Address Book")}));
     }
     Open(w, table);
     ASSERT_TRUE(w.AddressBook().IsOpen());
@@ -481,6 +483,35 @@ TEST_F(AddressBookWindow, MassPrintSaysTheReAndCommentEveryPieceCarries) {
     test::Find<QAction>(w, "MIMassPrint")->trigger();
     EXPECT_TRUE(escape.Done());
     EXPECT_EQ(pages_.pages.size(), 4u);
+}
+
+// Escape in table mode: the address is the book's record, which the book keeps, so only typed
+// RE and Comment are asked about, in words that fit; the form's own typed address, hidden
+// behind the book, is not.
+TEST_F(AddressBookWindow, EscapeInTableModeAsksOnlyAboutWhatWouldBeLost) {
+    const QString file = Path("book.dbf");
+    MakeTable(file, {{{"Ann Able", "Akron", "OH", "44301"}}});
+    TF_Main w;
+    w.show();
+    test::Find<QPlainTextEdit>(w, "memoAddress")->setPlainText(QStringLiteral("Typed Before"));
+    Open(w, file);
+    ASSERT_TRUE(w.AddressBook().IsOpen());
+    test::Find<QLineEdit>(w, "editRe")->setText(QStringLiteral("Case 3"));
+    {
+        ModalScript script;
+        script.Then(AnswerBox(QMessageBox::No));
+        QTest::keyClick(test::Find<QLineEdit>(w, "editRe"), Qt::Key_Escape);
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(script.messages, QStringList{QStringLiteral(
+                                       "Exit Quillmark? The RE and Comment you typed for this "
+                                       "address-book record have not been printed.")});
+        EXPECT_TRUE(w.isVisible());
+    }
+    test::Find<QLineEdit>(w, "editRe")->clear();
+    ModalScript none;
+    QTest::keyClick(test::Find<QLineEdit>(w, "editRe"), Qt::Key_Escape);
+    EXPECT_EQ(none.messages, QStringList()) << "nothing of the record's piece would be lost";
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(AddressBookWindow, PasteInBothModesAndExportThenImport) {
@@ -849,7 +880,8 @@ TEST_F(AddressBookWindow, PrintsAndReprintsAreLoggedWithTheMailingLogWindowOpen)
          [&](ModalScript& script) {
              script.Then(AnswerInput(QStringLiteral("9214 7123 4567 8900 0004 28")))
                  .Then(AnswerInput())
-                 .Then(AnswerBox(QMessageBox::Yes));
+                 .Then(AnswerBox(QMessageBox::Yes))
+                 .Then(AnswerBox(QMessageBox::Ok));
              test::Find<QAction>(w, "MIReprint")->trigger();
          },
          1, 1},
@@ -858,7 +890,9 @@ TEST_F(AddressBookWindow, PrintsAndReprintsAreLoggedWithTheMailingLogWindowOpen)
              logWindow->RefreshIfChanged();
              ASSERT_EQ(logWindow->ShownRows(), 1);
              test::Find<QTableView>(*logWindow, "tvLog")->selectRow(0);
-             script.Then(AnswerInput()).Then(AnswerBox(QMessageBox::Yes));
+             script.Then(AnswerInput())
+                 .Then(AnswerBox(QMessageBox::Yes))
+                 .Then(AnswerBox(QMessageBox::Ok));
              test::Find<QPushButton>(*logWindow, "btnReprint")->click();
          },
          1, 2},
@@ -876,6 +910,11 @@ TEST_F(AddressBookWindow, PrintsAndReprintsAreLoggedWithTheMailingLogWindowOpen)
         ModalScript script;
         c.run(script);
         EXPECT_TRUE(script.Done()) << c.command;
+        if (QString::fromLatin1(c.command).contains(QStringLiteral("Reprint"))) {
+            EXPECT_EQ(script.messages.value(script.messages.size() - 1),
+                      QStringLiteral("Mailer 9214 7123 4567 8900 0004 28 printed again."))
+                << c.command;
+        }
         for (const QString& m : script.messages)
             EXPECT_FALSE(m.contains(QStringLiteral("could not")) || m.contains(u'<'))
                 << c.command << ": " << m.toStdString();

@@ -264,7 +264,9 @@ TEST_F(OfficeDay, EveryPieceIsLoggedProvedNumberedOnceAndInTheBook) {
          [&](ModalScript& script) {
              logWindow->RefreshIfChanged();
              Find<QTableView>(*logWindow, "tvLog")->selectRow(0);
-             script.Then(AnswerInput()).Then(AnswerBox(QMessageBox::Yes));
+             script.Then(AnswerInput())
+                 .Then(AnswerBox(QMessageBox::Yes))
+                 .Then(AnswerBox(QMessageBox::Ok)); // "Mailer ... printed again."
              Find<QPushButton>(*logWindow, "btnReprint")->click();
          }},
     };

@@ -14,12 +14,15 @@ class ScriptedFiles : public FileChoice {
 public:
     std::deque<QString> answers;
     QStringList proposed; // the names the save dialogs proposed
-    QString OpenFile(QWidget*, const QString&, const QString&, const QString&,
+    QStringList titles;   // the titles of every dialog, in order
+    QString OpenFile(QWidget*, const QString& title, const QString&, const QString&,
                      const QString&) override {
+        titles << title;
         return Next();
     }
-    QString SaveFile(QWidget*, const QString&, const QString&, const QString& name,
+    QString SaveFile(QWidget*, const QString& title, const QString&, const QString& name,
                      const QString&) override {
+        titles << title;
         proposed << name;
         return Next();
     }
