@@ -237,6 +237,7 @@ TEST_F(MailingLogWindowTest, EscapeAndCloseCloseTheWindow) {
         EXPECT_FALSE(w && w->isVisible()) << (escape ? "Escape" : "Close");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull());
+        delete w.data(); // a window left open would keep the log from the next test
     }
 }
 
