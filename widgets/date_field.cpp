@@ -16,14 +16,18 @@ namespace {
 // The form a picked day is written in; the field reads it back.
 const QString kUsFormat = QStringLiteral("MM/dd/yyyy");
 
+QString Hint() {
+    return QStringLiteral("Type a date (%1), pick one, or leave empty for any date")
+        .arg(TypedDateForms());
+}
+
 } // namespace
 
 DateField::DateField(const QString& objectName, QWidget* parent) : QLineEdit(parent) {
     setObjectName(objectName);
     setPlaceholderText(QStringLiteral("any date"));
     setClearButtonEnabled(true);
-    setToolTip(QStringLiteral("Type a date (%1), pick one, or leave empty for any date")
-                   .arg(TypedDateForms()));
+    setToolTip(Hint());
     calendarAction_ =
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendarAction_->setObjectName(QStringLiteral("calendarAction"));
@@ -57,8 +61,7 @@ void DateField::Mark(bool on) {
         setToolTip(Problem());
     } else {
         p = QPalette();
-        setToolTip(QStringLiteral("Type a date (%1), pick one, or leave empty for any date")
-                       .arg(TypedDateForms()));
+        setToolTip(Hint());
     }
     setPalette(p);
     emit markChanged();
