@@ -541,7 +541,10 @@ TEST_F(MailingLogLayoutTest, Screenshot) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QString png = QStringLiteral(QM_SOURCE_DIR "/docs/screenshots/mailing-log.png");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(png).path()));
-    ASSERT_TRUE(w.grab().save(png, "PNG", 9)) << png.toStdString();
+    // A palette of 256 colours keeps the file small; the window uses far fewer.
+    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_Indexed8,
+                                                           Qt::ThresholdDither | Qt::AutoColor);
+    ASSERT_TRUE(shot.save(png, "PNG", 9)) << png.toStdString();
 }
 
 TEST(LogSearch, QueryReadsNumbersWithOrWithoutBlanks) {
