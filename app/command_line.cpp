@@ -55,11 +55,12 @@ public:
         failed_ = true;
     }
     void Information(const QString& text) override {
-        // "Export Done." is the exit code's to say; what follows it is a note.
-        const QString done = QStringLiteral("Export Done.");
-        if (!text.startsWith(done)) return Fail(text);
-        for (const QString& line : text.mid(done.size()).split(u'\n', Qt::SkipEmptyParts))
-            Note(line);
+        // The export's closing line goes to the output; what follows it is a note.
+        if (!text.startsWith(kExportDonePrefix)) return Fail(text);
+        QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        std::printf("%s\n", lines.takeFirst().toLocal8Bit().constData());
+        std::fflush(stdout);
+        for (const QString& line : lines) Note(line);
     }
     void Note(const QString& text) override { SayError(text); }
     SaveAnswer AskSaveLog() override { return SaveAnswer::Cancel; }

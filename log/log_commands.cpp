@@ -19,6 +19,7 @@
 #include "log/shared_log.h"
 #include "log/voided_pieces.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -389,6 +390,14 @@ void RunFirmMailingBook(LogUi& ui, const QString& logPath, const std::array<QStr
     }
 }
 
+QString ExportDoneText(int written, const QString& fileName) {
+    return QStringLiteral("%1%2 %3 written to %4")
+        .arg(kExportDonePrefix)
+        .arg(written)
+        .arg(written == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"),
+             QDir::toNativeSeparators(fileName));
+}
+
 void RunExportLog(LogUi& ui, const QString& logPath) {
     ExportChoice choice;
     if (!ui.ChooseExport(choice)) return;
@@ -408,7 +417,7 @@ void RunExportLog(LogUi& ui, const QString& logPath) {
         ui.Error(QStringLiteral("Error on export: ") + Text(e));
         return;
     }
-    QString done = QStringLiteral("Export Done.");
+    QString done = ExportDoneText(count.written, choice.fileName);
     if (count.voidedLeftOut > 0) done += u'\n' + VoidedLeftOutText(count.voidedLeftOut);
     ui.Information(done);
 }

@@ -106,7 +106,7 @@ void ClearLog(LogUi& ui, const QString& logPath);
 
 // Voided pieces (voided_pieces.h) are left out of the reports, the book and, unless the user
 // asks for them, the export; how many is noted (LogUi::Note; the export's closing message
-// "Export Done." has it on a line of its own).
+// "Export Log: 42 pieces written to ..." has it on a line of its own).
 
 // "Firm Mailing Book...": the pieces of no book yet, of a date range, or of a book made before,
 // with the sender block of the settings at the top of every page (see firm_book.h). A new or
@@ -117,5 +117,10 @@ void RunFirmMailingBook(LogUi& ui, const QString& logPath, const std::array<QStr
 // "Export Log...": the log, or a date range of it, as CSV or, for a name ending in ".xlsx", as
 // an Excel workbook (log_export.h). Refuses to write over the log or any dBase table.
 void RunExportLog(LogUi& ui, const QString& logPath);
+
+// The export's closing message: "Export Log: 42 pieces written to /path/log.csv", the count of
+// pieces written and the file's native name.
+inline constexpr QLatin1StringView kExportDonePrefix{"Export Log: "};
+QString ExportDoneText(int written, const QString& fileName);
 
 } // namespace qm

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/ini_profile.h"
+#include "core/user_state.h"
 #include "core/whole_file.h"
 #include "numbers/mailer_numbers.h"
 
@@ -41,9 +42,7 @@ Error Damaged(const QString& path, int line, const QString& why) {
 } // namespace
 
 QString NumbersRecordPath() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(state) + QStringLiteral("/quillmark/numbers");
+    return UserStateFolder() + QStringLiteral("/numbers");
 }
 
 NumbersRecord::NumbersRecord(const QString& path) : path_(path) {

@@ -163,7 +163,7 @@ TF_DateRange::TF_DateRange(const QString& title, const DateRange& initial, QWidg
     setObjectName(QStringLiteral("TF_DateRange"));
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
-    cbRange_ = new QCheckBox(QStringLiteral("Only the mail pieces logged"), this);
+    cbRange_ = new QCheckBox(QStringLiteral("Only the pieces logged in this date range"), this);
     cbRange_->setObjectName(QStringLiteral("cbRange"));
     layout->addWidget(cbRange_);
     auto* form = new QFormLayout;

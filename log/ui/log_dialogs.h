@@ -33,8 +33,8 @@ private:
     QWidget* parent_;
 };
 
-// The export's date range: it counts only when the check box "Only the mail pieces logged" is
-// checked.
+// The export's date range: it counts only when the check box "Only the pieces logged in this date
+// range" is checked.
 class TF_DateRange : public QDialog {
     Q_OBJECT
 public:

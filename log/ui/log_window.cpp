@@ -1,23 +1,28 @@
 #include "log/ui/log_window.h"
 
 #include "core/mailer_proof.h"
+#include "core/user_state.h"
+#include "log/log_export.h"
 #include "log/log_structure_check.h"
 #include "log/shared_log.h"
 #include "tzdbf.h"
 #include "tzdbf_model.h"
+#include "widgets/date_field.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,8 +34,6 @@ namespace qm {
 
 namespace {
 
-// The date before every log entry: a date edit showing it means "no limit".
-const QDate kNoLimit(1900, 1, 1);
 // How often an open window looks for pieces another copy logged.
 constexpr int kRefreshMs = 3000;
 // The orders of the order box, in its order.
@@ -38,18 +41,48 @@ constexpr LogOrder kBoxOrders[] = {LogOrder::Record, LogOrder::MailerNumber, Log
                                    LogOrder::Date, LogOrder::ZipCode};
 constexpr int kBoxOrderCount = int(std::size(kBoxOrders));
 
-int DateKey(const QDate& d) {
-    return d.isValid() && d != kNoLimit ? d.year() * 10000 + d.month() * 100 + d.day() : 0;
+// The settings key of the columns' widths.
+const QString kColumnsKey = QStringLiteral("MailingLog/columns");
+
+// The columns first in the window, in their order, with their headings; the export's columns
+// follow under the export's headings.
+struct WindowColumn {
+    const char* field;
+    const char* heading;
+};
+constexpr WindowColumn kFirstColumns[] = {
+    {"MAILERNUM", "Tracking Number"},
+    {"RDATE", "Date"},
+    {"SENTNAME0", "Addressee"},
+    {"CITY", "City"},
+    {"STATE", "State"},
+    {"ZIP", "ZIP"},
+    {"TOTAL", "Total"},
+};
+
+// The columns' fields in the window's order.
+QStringList ColumnOrder() {
+    QStringList order;
+    for (const WindowColumn& c : kFirstColumns) order << QLatin1String(c.field);
+    for (const ExportColumn& c : LogExportColumns()) {
+        const QString field = QString::fromLatin1(c.field).toUpper();
+        if (!order.contains(field)) order << field;
+    }
+    return order;
 }
 
-QDateEdit* MakeDateEdit(const char* name, QWidget* parent) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setCalendarPopup(true);
-    edit->setMinimumDate(kNoLimit);
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setDate(kNoLimit);
-    return edit;
+QString HeadingOf(const QString& field) {
+    for (const WindowColumn& c : kFirstColumns)
+        if (field.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(c.heading);
+    for (const ExportColumn& c : LogExportColumns())
+        if (field.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(c.heading);
+    return field;
+}
+
+int DateKey(const QDate& d) {
+    return d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0;
 }
 
 } // namespace
@@ -151,8 +184,11 @@ QModelIndex LogFilterProxy::mapFromSource(const QModelIndex& sourceIndex) const 
 }
 
 QVariant LogFilterProxy::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && sourceModel())
-        return sourceModel()->headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && sourceModel()) {
+        const QVariant field = sourceModel()->headerData(section, orientation, Qt::DisplayRole);
+        if (role == Qt::UserRole) return field;
+        return role == Qt::DisplayRole ? QVariant(HeadingOf(field.toString())) : QVariant();
+    }
     return orientation == Qt::Vertical && role == Qt::DisplayRole ? QVariant(section + 1)
                                                                   : QVariant();
 }
@@ -174,8 +210,8 @@ LogWindow::LogWindow(const QString& logPath, QWidget* parent)
     search_->setObjectName(QStringLiteral("leLogSearch"));
     search_->setPlaceholderText(QStringLiteral("Name, tracking number, city or ZIP"));
     search_->setClearButtonEnabled(true);
-    from_ = MakeDateEdit("deLogFrom", this);
-    to_ = MakeDateEdit("deLogTo", this);
+    from_ = new DateField(QStringLiteral("deLogFrom"), this);
+    to_ = new DateField(QStringLiteral("deLogTo"), this);
     order_ = new QComboBox(this);
     order_->setObjectName(QStringLiteral("cbLogOrder"));
     order_->addItems({QStringLiteral("Newest First"), QStringLiteral("Mailer Number"),
@@ -190,6 +226,8 @@ LogWindow::LogWindow(const QString& logPath, QWidget* parent)
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setSectionsClickable(true);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view_->horizontalHeader()->setTextElideMode(Qt::ElideRight);
 
     track_ = new QPushButton(QStringLiteral("Track"), this);
     track_->setObjectName(QStringLiteral("btnTrack"));
@@ -197,23 +235,34 @@ LogWindow::LogWindow(const QString& logPath, QWidget* parent)
     proof_->setObjectName(QStringLiteral("btnOpenProof"));
     reprint_ = new QPushButton(QStringLiteral("Reprint"), this);
     reprint_->setObjectName(QStringLiteral("btnReprint"));
+    close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_->setObjectName(QStringLiteral("btnClose"));
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("lblLogStatus"));
+    status_->setWordWrap(true);
 
     auto* filters = new QHBoxLayout;
     auto* searchLabel = new QLabel(QStringLiteral("&Search:"), this);
     searchLabel->setBuddy(search_);
     filters->addWidget(searchLabel);
     filters->addWidget(search_, 1);
-    filters->addWidget(new QLabel(QStringLiteral("From:"), this));
+    auto* fromLabel = new QLabel(QStringLiteral("&From:"), this);
+    fromLabel->setBuddy(from_);
+    filters->addWidget(fromLabel);
     filters->addWidget(from_);
-    filters->addWidget(new QLabel(QStringLiteral("To:"), this));
+    auto* toLabel = new QLabel(QStringLiteral("&To:"), this);
+    toLabel->setBuddy(to_);
+    filters->addWidget(toLabel);
     filters->addWidget(to_);
     filters->addWidget(new QLabel(QStringLiteral("Order:"), this));
     filters->addWidget(order_);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    buttons->addWidget(status_, 1);
     buttons->addWidget(track_);
     buttons->addWidget(proof_);
     buttons->addWidget(reprint_);
+    buttons->addSpacing(12);
+    buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(view_, 1);
@@ -221,14 +270,21 @@ LogWindow::LogWindow(const QString& logPath, QWidget* parent)
     resize(900, 500);
 
     connect(search_, &QLineEdit::textChanged, this, &LogWindow::ApplyQuery);
-    connect(from_, &QDateEdit::dateChanged, this, &LogWindow::ApplyQuery);
-    connect(to_, &QDateEdit::dateChanged, this, &LogWindow::ApplyQuery);
+    connect(from_, &QLineEdit::textChanged, this, &LogWindow::ApplyQuery);
+    connect(to_, &QLineEdit::textChanged, this, &LogWindow::ApplyQuery);
+    connect(from_, &DateField::markChanged, this, &LogWindow::UpdateStatus);
+    connect(to_, &DateField::markChanged, this, &LogWindow::UpdateStatus);
     connect(order_, &QComboBox::currentIndexChanged, this, &LogWindow::ApplyOrder);
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &LogWindow::HeaderClicked);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LogWindow::UpdateButtons);
     connect(proxy_, &QAbstractItemModel::modelReset, this, &LogWindow::UpdateButtons);
+    connect(proxy_, &QAbstractItemModel::modelReset, this, &LogWindow::UpdateStatus);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!fitting_ && ordered_) userSized_ = true;
+    });
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
     connect(track_, &QPushButton::clicked, this, &LogWindow::Track);
     connect(proof_, &QPushButton::clicked, this, &LogWindow::OpenProof);
     connect(reprint_, &QPushButton::clicked, this, &LogWindow::Reprint);
@@ -275,7 +331,63 @@ void LogWindow::Reload() {
     setWindowTitle(trouble.isEmpty() ? QStringLiteral("Mailing Log")
                                      : QStringLiteral("Mailing Log - ") + trouble);
     model_->Refresh(); // the proxy orders and filters the new rows on the model's reset
+    LayOutColumns();
     UpdateButtons();
+    UpdateStatus();
+}
+
+void LogWindow::LayOutColumns() {
+    QHeaderView* header = view_->horizontalHeader();
+    if (proxy_->columnCount() == 0) return;
+    if (!ordered_) {
+        const QStringList order = ColumnOrder();
+        int visual = 0;
+        for (const QString& field : order)
+            for (int logical = 0; logical < proxy_->columnCount(); ++logical)
+                if (proxy_->headerData(logical, Qt::Horizontal, Qt::UserRole)
+                        .toString()
+                        .compare(field, Qt::CaseInsensitive) == 0) {
+                    header->moveSection(header->visualIndex(logical), visual++);
+                    break;
+                }
+        const QByteArray saved =
+            QSettings(WindowStatePath(), QSettings::IniFormat).value(kColumnsKey).toByteArray();
+        if (!saved.isEmpty() && header->restoreState(saved)) userSized_ = true;
+        ordered_ = true;
+    }
+    if (userSized_) return;
+    // Until the user sizes a column, each fits its heading and the texts shown; the tracking
+    // number and the addressee whole, the others up to a width.
+    fitting_ = true;
+    const int widest = fontMetrics().horizontalAdvance(QString(18, u'0'));
+    for (int logical = 0; logical < proxy_->columnCount(); ++logical) {
+        view_->resizeColumnToContents(logical);
+        const QString field = proxy_->headerData(logical, Qt::Horizontal, Qt::UserRole).toString();
+        if (field != QLatin1String("MAILERNUM") && field != QLatin1String("SENTNAME0") &&
+            header->sectionSize(logical) > widest)
+            header->resizeSection(logical, widest);
+    }
+    fitting_ = false;
+}
+
+void LogWindow::SaveColumns() {
+    if (!userSized_ || !ordered_) return;
+    QSettings settings(WindowStatePath(), QSettings::IniFormat);
+    settings.setValue(kColumnsKey, view_->horizontalHeader()->saveState());
+}
+
+QString LogWindow::StatusText() const {
+    const int shown = ShownRows();
+    QString text =
+        shown == 1 ? QStringLiteral("1 piece shown") : QStringLiteral("%1 pieces shown").arg(shown);
+    for (const auto& [label, field] : {std::pair{"From", from_}, std::pair{"To", to_}})
+        if (field->Marked())
+            text += QStringLiteral(". %1: %2").arg(QLatin1String(label), field->Problem());
+    return text;
+}
+
+void LogWindow::UpdateStatus() {
+    status_->setText(StatusText());
 }
 
 bool LogWindow::RefreshIfChanged() {
@@ -293,7 +405,7 @@ bool LogWindow::RefreshIfChanged() {
 }
 
 void LogWindow::ApplyQuery() {
-    proxy_->SetQuery(LogQuery::Of(search_->text(), DateKey(from_->date()), DateKey(to_->date())));
+    proxy_->SetQuery(LogQuery::Of(search_->text(), DateKey(from_->Date()), DateKey(to_->Date())));
     UpdateButtons();
 }
 
@@ -380,7 +492,22 @@ void LogWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void LogWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, as it closes a dialog: from any child that leaves it alone.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LogWindow::closeEvent(QCloseEvent* event) {
+    SaveColumns();
+    QWidget::closeEvent(event);
+}
+
 void LogWindow::hideEvent(QHideEvent* event) {
+    SaveColumns();
     timer_->stop();
     QWidget::hideEvent(event);
 }

@@ -2,6 +2,9 @@
 // The Mailing Log window: the log's pieces newest first (or in one of the report's orders), a
 // search box and a date range that filter as the user types, and the commands on the selected
 // piece (Track, Open Proof, Reprint). It reads the log again when another copy logs a piece.
+// The columns show the tracking number, date and addressee first; they fit their texts until
+// the user sizes one, and the user's widths are kept for the next window (WindowStatePath()).
+// A status line counts the pieces shown; Escape or Close closes the window.
 //
 //   auto* w = new LogWindow(LogTablePath(), parent);
 //   connect(w, &LogWindow::reprintRequested, main, &TF_Main::ReprintLoggedPiece);
@@ -20,7 +23,7 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -29,6 +32,7 @@ class TTzDbfModel;
 
 namespace qm {
 
+class DateField;
 class SharedLogUse;
 namespace table {
 class TTzDbf;
@@ -55,6 +59,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+    // The columns' headings in words ("Tracking Number"), the log's field names under
+    // Qt::UserRole.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -83,6 +89,8 @@ public:
     // Reads the log again when its file changed since the last read; true when it did.
     bool RefreshIfChanged();
     int ShownRows() const;
+    // The status line: "37 pieces shown", then what is wrong with a date limit.
+    QString StatusText() const;
     // The tracking number of the selected piece (grouped, as stored); empty for none.
     QString SelectedNumber() const;
 
@@ -94,6 +102,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Reload();
@@ -105,6 +115,10 @@ private:
     void Reprint();
     uint32_t SelectedRecNo() const;
     void UpdateButtons();
+    void UpdateStatus();
+    // Puts the columns in their order and gives them the user's widths or fits them.
+    void LayOutColumns();
+    void SaveColumns();
 
     QString path_;
     table::TTzDbf& Log() const;
@@ -115,13 +129,18 @@ private:
     LogSearchIndex index_;
     LogFilterProxy* proxy_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QDateEdit* from_ = nullptr;
-    QDateEdit* to_ = nullptr;
+    DateField* from_ = nullptr;
+    DateField* to_ = nullptr;
     QComboBox* order_ = nullptr;
     QTableView* view_ = nullptr;
     QPushButton* track_ = nullptr;
     QPushButton* proof_ = nullptr;
     QPushButton* reprint_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QLabel* status_ = nullptr;
+    bool ordered_ = false;   // the columns stand in their order
+    bool userSized_ = false; // the user gave a column its width: no more fitting
+    bool fitting_ = false;
     QTimer* timer_ = nullptr;
     qint64 seenSize_ = -1;
     QDateTime seenTime_;

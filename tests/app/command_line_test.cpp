@@ -370,6 +370,8 @@ TEST_F(CommandLineTest, ExportAndReports) {
             Quillmark({QStringLiteral("--export-log"), File(QString::fromLatin1(name))});
         ASSERT_EQ(run.code, 0) << name << run.err.toStdString();
         EXPECT_EQ(run.err, QString());
+        EXPECT_EQ(run.out, QStringLiteral("Export Log: 3 pieces written to ") +
+                               QDir::toNativeSeparators(File(QString::fromLatin1(name))) + u'\n');
     }
     QFile csv(File(QStringLiteral("log.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -385,6 +387,8 @@ TEST_F(CommandLineTest, ExportAndReports) {
         Quillmark({QStringLiteral("--export-log"), File(QStringLiteral("none.csv")),
                    QStringLiteral("--to"), QStringLiteral("2000-01-01")});
     ASSERT_EQ(none.code, 0) << none.err.toStdString();
+    EXPECT_TRUE(none.out.startsWith(QStringLiteral("Export Log: 0 pieces written to ")))
+        << none.out.toStdString();
     QFile empty(File(QStringLiteral("none.csv")));
     ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
     EXPECT_EQ(empty.readAll().count('\n'), 1);

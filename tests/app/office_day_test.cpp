@@ -341,7 +341,8 @@ TEST_F(OfficeDay, EveryPieceIsLoggedProvedNumberedOnceAndInTheBook) {
             .Then(AnswerBox(QMessageBox::Ok));
         Find<QAction>(w, "miExportLog")->trigger();
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(script.messages, QStringList{QStringLiteral("Export Done.")});
+        EXPECT_EQ(script.messages, QStringList{QStringLiteral("Export Log: 16 pieces written to ") +
+                                               QDir::toNativeSeparators(csv)});
     }
 
     // The log: 3 + 8 pieces of this desk and 5 of the other, none voided.

@@ -1,5 +1,7 @@
-// The short date follows the locale only where the locale names a country.
+// The short date follows the locale only where the locale names a country; a typed date is
+// read in the U.S. form or ISO, whatever the locale.
 #include "core/short_date.h"
+#include "core/typed_date.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,28 @@ TEST(ShortDate, CountryLocalesGiveTheirOwnOthersTheUsForm) {
         EXPECT_EQ(QDate(2026, 12, 10).toString(ShortDateFormatFor(QString::fromLatin1(c.locale))),
                   QString::fromLatin1(c.text))
             << c.locale;
+}
+
+TEST(TypedDate, UsAndIsoFormsAndNothingElse) {
+    const struct {
+        const char* typed;
+        QDate date; // invalid: no date
+    } cases[] = {
+        {"12/10/2026", QDate(2026, 12, 10)},
+        {"3/4/2008", QDate(2008, 3, 4)},
+        {"03/4/2008", QDate(2008, 3, 4)},
+        {" 2008-03-04 ", QDate(2008, 3, 4)},
+        {"2/29/2024", QDate(2024, 2, 29)},
+        {"2/29/2026", QDate()},
+        {"13/12/2026", QDate()},
+        {"12/10/26", QDate()},
+        {"2008-3-4", QDate()},
+        {"10.12.2026", QDate()},
+        {"12/10/2026x", QDate()},
+        {"", QDate()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadTypedDate(QString::fromLatin1(c.typed)), c.date) << c.typed;
 }
 
 } // namespace

@@ -81,7 +81,8 @@ TEST_F(ExportTest, CsvReadsLikeTheTable) {
     ScriptedUi ui;
     ui.exportFile = File(QStringLiteral("log.csv"));
     RunExportLog(ui, LogPath());
-    EXPECT_EQ(ui.infos, QStringList{"Export Done."});
+    EXPECT_EQ(ui.infos, QStringList{QStringLiteral("Export Log: 3 pieces written to ") +
+                                    QDir::toNativeSeparators(ui.exportFile)});
     EXPECT_EQ(
         RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kCompare),
                                             ui.exportFile, dump, QStringLiteral("all")})
@@ -92,6 +93,8 @@ TEST_F(ExportTest, CsvReadsLikeTheTable) {
     ranged.exportFile = File(QStringLiteral("day.csv"));
     ranged.exportRange = DateRange{QDate(2008, 3, 6), QDate(2008, 3, 6)};
     RunExportLog(ranged, LogPath());
+    EXPECT_EQ(ranged.infos, QStringList{QStringLiteral("Export Log: 1 piece written to ") +
+                                        QDir::toNativeSeparators(ranged.exportFile)});
     EXPECT_EQ(
         RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kCompare),
                                             ranged.exportFile, dump, QStringLiteral("20080306")})
@@ -201,8 +204,12 @@ TEST_F(ExportTest, LibreOfficeReadsBothFilesRight) {
     xlsx.exportFile = File(QStringLiteral("book.xlsx"));
     RunExportLog(csv, LogPath());
     RunExportLog(xlsx, LogPath());
-    ASSERT_EQ(csv.infos, QStringList{"Export Done."}) << csv.errors.join(u'\n').toStdString();
-    ASSERT_EQ(xlsx.infos, QStringList{"Export Done."}) << xlsx.errors.join(u'\n').toStdString();
+    ASSERT_EQ(csv.infos.size(), 1) << csv.errors.join(u'\n').toStdString();
+    ASSERT_TRUE(csv.infos[0].startsWith(QStringLiteral("Export Log: ")))
+        << csv.errors.join(u'\n').toStdString();
+    ASSERT_EQ(xlsx.infos.size(), 1) << xlsx.errors.join(u'\n').toStdString();
+    ASSERT_TRUE(xlsx.infos[0].startsWith(QStringLiteral("Export Log: ")))
+        << xlsx.errors.join(u'\n').toStdString();
     EXPECT_TRUE(Bytes(csv.exportFile).contains(",02108,"));
     EXPECT_TRUE(RunTool(QStringLiteral("python3"),
                         {QStringLiteral("-c"), QString::fromLatin1(kSheet), xlsx.exportFile})

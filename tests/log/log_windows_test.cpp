@@ -135,8 +135,9 @@ TEST_F(LogWindowTest, EveryUserOfTheLogWorksWhileTheLogWindowIsOpen) {
         {"export",
          [&] {
              RunExportLog(ui, LogTablePath());
-             return ui.infos == QStringList{QStringLiteral("Export Done.")} ? QString()
-                                                                            : ui.errors.join(u'\n');
+             return ui.infos.value(0).startsWith(QStringLiteral("Export Log: "))
+                        ? QString()
+                        : ui.errors.join(u'\n');
          }},
         {"second print run's log step",
          [&] {
