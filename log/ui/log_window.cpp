@@ -203,12 +203,15 @@ LogWindow::LogWindow(const QString& logPath, QWidget* parent)
     searchLabel->setBuddy(search_);
     filters->addWidget(searchLabel);
     filters->addWidget(search_, 1);
-    filters->addWidget(new QLabel(QStringLiteral("From:"), this));
-    filters->addWidget(from_);
-    filters->addWidget(new QLabel(QStringLiteral("To:"), this));
-    filters->addWidget(to_);
-    filters->addWidget(new QLabel(QStringLiteral("Order:"), this));
-    filters->addWidget(order_);
+    for (const auto& [caption, field] :
+         {std::pair<QString, QWidget*>{QStringLiteral("From:"), from_},
+          {QStringLiteral("To:"), to_},
+          {QStringLiteral("Order:"), order_}}) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        filters->addWidget(label);
+        filters->addWidget(field);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(track_);
