@@ -119,7 +119,7 @@ void TF_Main::BuildMenu() {
     menuFile->addSeparator();
     QAction* MIPrint = AddItem(menuFile, "MIPrint", QStringLiteral("&Print"));
     MIMassPrint_ = AddItem(menuFile, "MIMassPrint", QStringLiteral("&Mass Print"));
-    QAction* MIReprint = AddItem(menuFile, "MIReprint", QStringLiteral("R&eprint..."));
+    QAction* MIReprint = AddItem(menuFile, "MIReprint", QStringLiteral("Repr&int..."));
     MIMassPrint_->setEnabled(false);
     QAction* MIPrintBarCodes =
         AddItem(menuFile, "MIPrintBarCodes", QStringLiteral("Print &Bar Codes"));
@@ -161,14 +161,14 @@ void TF_Main::BuildMenu() {
     QAction* MIExport = AddItem(MINameAddressTextFiles, "MIExport", QStringLiteral("&Export"));
     QAction* MIDataFolder = AddItem(menuOptions, "MIDataFolder", QStringLiteral("Data &Folder..."));
 
-    QAction* TrackItem1 = bar->addAction(QStringLiteral("Track Item"));
+    QAction* TrackItem1 = bar->addAction(QStringLiteral("&Track Item"));
     TrackItem1->setObjectName(QStringLiteral("TrackItem1"));
 
     QMenu* menuReport = bar->addMenu(QStringLiteral("&Report"));
     menuReport->setObjectName(QStringLiteral("Report1"));
     QMenu* PrintReport1 = AddSubmenu(menuReport, "PrintReport1", QStringLiteral("&Print"));
-    QAction* miPrintFull = AddItem(PrintReport1, "miPrintFull", QStringLiteral("Full Detail"));
-    QAction* miPrintShort = AddItem(PrintReport1, "miPrintShort", QStringLiteral("Short Detail"));
+    QAction* miPrintFull = AddItem(PrintReport1, "miPrintFull", QStringLiteral("&Full Detail"));
+    QAction* miPrintShort = AddItem(PrintReport1, "miPrintShort", QStringLiteral("&Short Detail"));
     QMenu* PreviewReport1 = AddSubmenu(menuReport, "PreviewReport1", QStringLiteral("Pre&view"));
     QAction* miPreviewFull =
         AddItem(PreviewReport1, "miPreviewFull", QStringLiteral("&Full Detail"));
@@ -183,10 +183,10 @@ void TF_Main::BuildMenu() {
     MIByZipCode_ = AddItem(SortRepost1, "MIByZipCode", QStringLiteral("By &ZipCode"));
     AddRadioGroup(this, "groupSort", {MIByMailerNumber_, MIByName_, MIByDate_, MIByZipCode_});
     menuReport->addSeparator();
-    QAction* miMailingLog = AddItem(menuReport, "miMailingLog", QStringLiteral("Mailing Log..."));
+    QAction* miMailingLog = AddItem(menuReport, "miMailingLog", QStringLiteral("Mailing &Log..."));
     QAction* miFirmMailingBook =
-        AddItem(menuReport, "miFirmMailingBook", QStringLiteral("Firm Mailing Book..."));
-    QAction* miExportLog = AddItem(menuReport, "miExportLog", QStringLiteral("Export Log..."));
+        AddItem(menuReport, "miFirmMailingBook", QStringLiteral("Firm Mailing &Book..."));
+    QAction* miExportLog = AddItem(menuReport, "miExportLog", QStringLiteral("E&xport Log..."));
 
     QMenu* menuHelp = bar->addMenu(QStringLiteral("&Help"));
     menuHelp->setObjectName(QStringLiteral("Help1"));
@@ -263,10 +263,11 @@ void TF_Main::BuildForm() {
     sender_->setGeometry(352, 4, 298, 104);
 
     // Comment and reference.
-    AddLabel(central, "lblComment", QStringLiteral("Comment:"), QRect(16, 119, 76, 18));
     editComment_ = AddEdit(central, "editComment", 35, QRect(94, 116, 242, 22));
-    AddLabel(central, "lblRe", QStringLiteral("RE:"), QRect(352, 119, 28, 18));
+    AddLabel(central, "lblComment", QStringLiteral("Comment:"), QRect(16, 119, 76, 18))
+        ->setBuddy(editComment_);
     editRe_ = AddEdit(central, "editRe", 25, QRect(382, 116, 268, 22));
+    AddLabel(central, "lblRe", QStringLiteral("RE:"), QRect(352, 119, 28, 18))->setBuddy(editRe_);
 
     // Addressee, with the address table's controls in its table mode.
     addressee_ = new TAddresseeBox(central);

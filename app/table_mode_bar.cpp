@@ -157,4 +157,8 @@ QList<QWidget*> TTableModeBar::MarkedFields() const {
     return {tzmemoAddress_, tzeditCity_, tzeditState_, tzeditZip_};
 }
 
+std::array<QWidget*, 3> TTableModeBar::CityStateZip() const {
+    return {tzeditCity_, tzeditState_, tzeditZip_};
+}
+
 } // namespace qm

@@ -78,6 +78,8 @@ TF_Mailer::TF_Mailer(GlobalVariables& g, bool fromPrintRun, QWidget* parent)
     editCustID_->setObjectName(QStringLiteral("editCustID"));
     editSerialNum_ = new RequiredDigitsEdit(7, gbPrintBarcode_);
     editSerialNum_->setObjectName(QStringLiteral("editSerialNum"));
+    lblCust->setBuddy(editCustID_);
+    lblSerial->setBuddy(editSerialNum_);
     auto* barcodeGrid = new QGridLayout(gbPrintBarcode_);
     barcodeGrid->addWidget(lblCust, 0, 0);
     barcodeGrid->addWidget(editCustID_, 0, 1);
@@ -90,6 +92,7 @@ TF_Mailer::TF_Mailer(GlobalVariables& g, bool fromPrintRun, QWidget* parent)
     auto* lblMailer = WrappedLabel(QStringLiteral("22 Digit Mailer Number"), gbNoBarCode_);
     editMailerNum_ = new RequiredDigitsEdit(22, gbNoBarCode_);
     editMailerNum_->setObjectName(QStringLiteral("editMailerNum"));
+    lblMailer->setBuddy(editMailerNum_);
     auto* rgCountType = new QGroupBox(QStringLiteral("Count Type"), gbNoBarCode_);
     rgCountType->setObjectName(QStringLiteral("rgCountType"));
     rbIncrement_ = new QRadioButton(QStringLiteral("Increment"), rgCountType);

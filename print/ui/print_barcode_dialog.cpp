@@ -44,6 +44,9 @@ TF_PrintBarCode::TF_PrintBarCode(const QString& custId, const QString& serialNum
     editNumLabels_->setRange(1, 1000);
     editNumLabels_->setSingleStep(1);
     editNumLabels_->setValue(1);
+    lblCust->setBuddy(editCustID_);
+    lblSerial->setBuddy(editSerialNum_);
+    lblCount->setBuddy(editNumLabels_);
     for (QWidget* w : {static_cast<QWidget*>(lblCust), static_cast<QWidget*>(lblSerial),
                        static_cast<QWidget*>(editCustID_), static_cast<QWidget*>(editSerialNum_)})
         w->setToolTip(QString::fromLatin1(kHelpHint));

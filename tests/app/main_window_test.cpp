@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaption) {
         {"MIReadWriteToDB", "&Read/Write to a database"},
         {"MIPrint", "&Print"},
         {"MIMassPrint", "&Mass Print"},
-        {"MIReprint", "R&eprint..."},
+        {"MIReprint", "Repr&int..."},
         {"MIPrintBarCodes", "Print &Bar Codes"},
         {"MIExit", "&Exit"},
         {"MailerNumber1", "&Mailer Number"},
@@ -110,10 +110,10 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaption) {
         {"MINameAddressTextFiles", "&Name && Address Text Files"},
         {"MIImport", "&Import"},
         {"MIExport", "&Export"},
-        {"TrackItem1", "Track Item"},
+        {"TrackItem1", "&Track Item"},
         {"PrintReport1", "&Print"},
-        {"miPrintFull", "Full Detail"},
-        {"miPrintShort", "Short Detail"},
+        {"miPrintFull", "&Full Detail"},
+        {"miPrintShort", "&Short Detail"},
         {"PreviewReport1", "Pre&view"},
         {"miPreviewFull", "&Full Detail"},
         {"miPreviewShort", "&Short Detail"},
@@ -123,9 +123,9 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaption) {
         {"MIByName", "By &Name"},
         {"MIByDate", "By &Date"},
         {"MIByZipCode", "By &ZipCode"},
-        {"miMailingLog", "Mailing Log..."},
-        {"miFirmMailingBook", "Firm Mailing Book..."},
-        {"miExportLog", "Export Log..."},
+        {"miMailingLog", "Mailing &Log..."},
+        {"miFirmMailingBook", "Firm Mailing &Book..."},
+        {"miExportLog", "E&xport Log..."},
         {"Content1", "&Content"},
         {"MIOrderSupplies", "&Order Supplies"},
         {"MITechnicalSupport", "&Technical Support"},
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaption) {
     }
     QStringList bar;
     for (QAction* a : w->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, QStringList({"&File", "&Options", "Track Item", "&Report", "&Help"}));
+    EXPECT_EQ(bar, QStringList({"&File", "&Options", "&Track Item", "&Report", "&Help"}));
     EXPECT_FALSE(test::Find<QAction>(*w, "MIMassPrint")->isEnabled());
     EXPECT_TRUE(test::Find<QAction>(*w, "PrintBarCodeMI")->isChecked());
     EXPECT_FALSE(test::Find<QAction>(*w, "DontPrintBarCodeMI")->isChecked());
