@@ -66,9 +66,9 @@ namespace {
 const QString kTrackingPage = QStringLiteral("https://www.usps.com/shipping/trackandconfirm.htm");
 const QString kRegistrationMessage = QStringLiteral(
     "This software prints the newly required Bar Code on your mailers. Thus the U.S. "
-    "Postal Service Requires that you register with them.  The DUNS numbers are no longer used. "
-    "You must have a mailer ID issued by the U.S. Postal Server.  If you do not have a USPS "
-    "mailer ID contact them at 800 522 9085 option 3 then option 6. ");
+    "Postal Service requires that you register with them. The DUNS numbers are no longer used. "
+    "You must have a mailer ID issued by the U.S. Postal Service. If you do not have a USPS "
+    "mailer ID, contact them at 800 522 9085, option 3, then option 6.");
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(caption);
@@ -389,8 +389,9 @@ void TF_Main::FormShow() {
     ShowMailerNumberAtStart();
     ResolvePendingPieces(this);
     if (g.BarCodeApp && g.SettingsFileFault.isEmpty()) {
+        // OK, which has the focus, shows the reminder again at the next start.
         if (AskWithButtons(QStringLiteral("Bar Code Printing Registration"), kRegistrationMessage,
-                           {QStringLiteral("&Never Print again")}, this) == 1)
+                           {QStringLiteral("&Don't show again"), QStringLiteral("OK")}, this) == 1)
             g.BarCodeApp = false;
     }
     fees_->FocusPostage();

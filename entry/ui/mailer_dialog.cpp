@@ -68,7 +68,8 @@ TF_Mailer::TF_Mailer(GlobalVariables& g, bool fromPrintRun, QWidget* parent)
     // Barcode mode.
     gbPrintBarcode_ = new QGroupBox(this);
     gbPrintBarcode_->setObjectName(QStringLiteral("gbPrintBarcode"));
-    auto* lblCust = WrappedLabel(QStringLiteral("Mailer Number"), gbPrintBarcode_);
+    auto* lblCust = WrappedLabel(QStringLiteral("Customer ID (9 digits, from the Postal Service)"),
+                                 gbPrintBarcode_);
     lblCust->setToolTip(QStringLiteral("Click on \"Help\" for information on the Customer ID"));
     auto* lblSerial =
         WrappedLabel(QStringLiteral("Enter Identifier Serial Number"), gbPrintBarcode_);
@@ -219,6 +220,11 @@ void TF_Mailer::FormCreate() {
 void TF_Mailer::btnOKClick() {
     if (barcodeMode_) {
         if (!editCustID_->CheckOrComplain() || !editSerialNum_->CheckOrComplain()) return;
+        if (CustomerIdUnset(editCustID_->text())) {
+            QMessageBox::critical(this, windowTitle(), UnsetCustomerIdMessage());
+            editCustID_->setFocus();
+            return;
+        }
         g_.CustID = editCustID_->text();
         g_.SerialNum = editSerialNum_->text();
     } else {

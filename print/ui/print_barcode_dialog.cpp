@@ -1,6 +1,7 @@
 #include "print/ui/print_barcode_dialog.h"
 
 #include "core/integer.h"
+#include "numbers/mailer_numbers.h"
 #include "print/ui/align_dialog.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/masked_edit.h"
@@ -108,6 +109,11 @@ void TF_PrintBarCode::btnHelpClick() {
 
 void TF_PrintBarCode::btnOKClick() {
     if (!editCustID_->CheckOrComplain() || !editSerialNum_->CheckOrComplain()) return;
+    if (CustomerIdUnset(editCustID_->text())) {
+        QMessageBox::critical(this, windowTitle(), UnsetCustomerIdMessage());
+        editCustID_->setFocus();
+        return;
+    }
     const QString countText = editNumLabels_->text().trimmed();
     const auto count = TryStrToInt(countText);
     if (!count) {
