@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +215,39 @@ TEST_F(NewcomerTest, EveryWindowFitsTheScreenAt200Percent) {
         VisitMenuWindows(*w, [&](QWidget* window) { faults << DoesNotFit(window); });
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_GE(titles.size(), 10) << titles.join('|').toStdString();
+}
+
+// Writes the README's pictures of the first start (the customer-ID message and the Mailer
+// Number dialog) into the folder QM_WRITE_SCREENSHOTS names; run it with QT_QPA_PLATFORM set
+// to offscreen:configfile=tests/app/screen_1280x1024.json and --gtest_filter='*Screenshots*'.
+TEST_F(NewcomerTest, FirstStartScreenshots) {
+    const QString folder = qEnvironmentVariable("QM_WRITE_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "QM_WRITE_SCREENSHOTS names no folder";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteFile("quill4.ini", "[Type]\r\nCompany=Larkfield\r\nBarCodeApp=0\r\n"
+                            "[YourAddress]\r\nLine1=Ann Sender\r\nCity=Dover\r\nState=DE\r\n"
+                            "Zip=19901\r\n[Values]\r\nCustID=000000000\r\nSerialNum=0000041\r\n");
+    const auto save = [&](QWidget* window, const char* name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QString::fromLatin1(name)), "PNG"))
+            << name;
+    };
+    test::ModalScript script;
+    script
+        .Then([&](QWidget* box) {
+            save(box, "first-start-message.png");
+            test::AnswerBox(QMessageBox::Ok)(box);
+        })
+        .Then([&](QWidget* dialog) {
+            save(dialog, "first-start-customer-id.png");
+            dialog->close();
+        });
+    TF_Main w;
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 8000);
+    EXPECT_EQ(script.messages.value(0),
+              "Enter your Customer ID: the nine digits the Postal Service gave your office for "
+              "its tracking numbers.");
 }
 
 } // namespace
