@@ -1,11 +1,13 @@
 // What a newcomer meets: every menu item reachable with its own Alt key, no Tab stop on a
 // caption, every field captioned for a screen reader, and every window whole on a 1920x1080
 // screen at 200 % scale.
+#include "app/addressee_box.h"
 #include "app/main_window.h"
 #include "modal_script.h"
 #include "test_support.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -54,24 +56,31 @@ bool IsInput(const QWidget* w) {
            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w);
 }
 
-// The shown inputs of the window a screen reader cannot name by a caption of their own. An
-// input is captioned by a shown label whose buddy it is; by its own accessible name where its
-// caption is a radio button beside it; or, the one field of a titled group without a label
-// (the address memos), by the group's title, which screen readers read for it. The editors
-// inside spin and combo boxes are their boxes'.
+// The shown inputs of the window a screen reader cannot name by a caption of their own: each
+// must have an accessible name, and be captioned by a shown label whose buddy it is; by its own
+// accessible name where its caption is a radio button beside it or a label of another widget;
+// or, the one field of a titled group without a label (the address memos), by the group's
+// title, which screen readers read for it. The editors inside spin and combo boxes are their
+// boxes'.
 QStringList Uncaptioned(QWidget* window) {
     QList<const QWidget*> labelled;
     for (QLabel* l : window->findChildren<QLabel*>())
         if (l->buddy() && l->isVisibleTo(window) && !l->text().isEmpty()) labelled << l->buddy();
     QList<QWidget*> unlabelled;
+    QStringList faults;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!IsInput(w) || !w->isVisibleTo(window)) continue;
         const QWidget* parent = w->parentWidget();
         if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent))
             continue;
+        // What a screen reader says for the field.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(w);
+        if (!reader || reader->text(QAccessible::Name).isEmpty())
+            faults << QStringLiteral("%1 %2 \"%3\" has no accessible name")
+                          .arg(window->windowTitle(), w->metaObject()->className(),
+                               w->objectName());
         if (!labelled.contains(w) && w->accessibleName().isEmpty()) unlabelled << w;
     }
-    QStringList faults;
     for (QWidget* w : unlabelled) {
         const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
         const auto sameGroup = [&](const QWidget* other) {
@@ -202,6 +211,19 @@ TEST_F(NewcomerTest, EveryFieldHasACaptionAndNoCaptionIsATabStop) {
     EXPECT_TRUE(titles.contains("Print Bar Code's")) << titles.join('|').toStdString();
     EXPECT_TRUE(titles.contains("Mailer Number")) << titles.join('|').toStdString();
     EXPECT_TRUE(titles.contains("Your Name and Address")) << titles.join('|').toStdString();
+}
+
+// In table mode the addressee box's captions name the address table's fields.
+TEST_F(NewcomerTest, AddressTableFieldsAreCaptionedInTableMode) {
+    TAddresseeBox box;
+    box.show();
+    for (const bool tableMode : {true, false}) {
+        box.ShowTableMode(tableMode, 1.0);
+        EXPECT_TRUE(Uncaptioned(&box).isEmpty())
+            << tableMode << ": " << Uncaptioned(&box).join('\n').toStdString();
+        EXPECT_EQ(test::Find<QLabel>(box, "lblCity")->buddy()->objectName(),
+                  tableMode ? "tzeditCity" : "editCity");
+    }
 }
 
 // Run by its own CTest entry with QT_SCALE_FACTOR=2 on a 1920x1080 offscreen screen.
