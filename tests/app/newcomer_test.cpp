@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 
 namespace qm {
@@ -233,8 +234,18 @@ TEST_F(NewcomerTest, EveryWindowFitsTheScreenAt200Percent) {
     ASSERT_EQ(w->screen()->devicePixelRatio(), 2.0);
     ASSERT_EQ(w->screen()->size(), QSize(960, 540)) << "1920x1080 device pixels";
     QStringList faults = DoesNotFit(w.get());
-    const QStringList titles =
-        VisitMenuWindows(*w, [&](QWidget* window) { faults << DoesNotFit(window); });
+    // Dialogs with a Help button are checked with their help shown, too.
+    const auto check = [&](QWidget* window) {
+        faults << DoesNotFit(window);
+        auto* help = window->findChild<QPushButton*>(QStringLiteral("btnHelp"));
+        if (!help || !help->isEnabled()) return;
+        help->click();
+        QApplication::processEvents();
+        for (const QString& fault : DoesNotFit(window)) faults << fault + " (with help)";
+    };
+    const QStringList titles = VisitMenuWindows(*w, check);
+    test::Find<QAction>(*w, "DontPrintBarCodeMI")->trigger();
+    VisitMenuWindows(*w, check, {"MailerNumber1"});
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_GE(titles.size(), 10) << titles.join('|').toStdString();
 }
