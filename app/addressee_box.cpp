@@ -36,6 +36,9 @@ TAddresseeBox::TAddresseeBox(QWidget* parent) : QGroupBox(QStringLiteral("Addres
     editState_ = AddEdit(this, "editState", 4, QRect(158, 106, 40, 22));
     editZip_ = AddEdit(this, "editZip", 0, QRect(202, 106, 90, 22));
     SetupZipEdit(editZip_);
+    lblCity_->setBuddy(editCity_);
+    lblState_->setBuddy(editState_);
+    lblZip_->setBuddy(editZip_);
     // The bar covers the box in table mode; Paste, created after it, stays on top.
     tableBar_ = new TTableModeBar(this);
     tableBar_->setGeometry(0, 0, 320, kTableModeBoxHeight);
@@ -79,8 +82,12 @@ void TAddresseeBox::ShowTableMode(bool on, double scale) {
     const QRect captions[3] = {{10, 90, 144, 16}, {158, 90, 40, 16}, {202, 90, 90, 16}};
     const QRect tableCaptions[3] = {{8, 157, 144, 16}, {156, 157, 40, 16}, {200, 157, 90, 16}};
     QLabel* captionLabels[3] = {lblCity_, lblState_, lblZip_};
-    for (int i = 0; i < 3; ++i)
+    const std::array<QWidget*, 3> fields =
+        on ? tableBar_->CityStateZip() : std::array<QWidget*, 3>{editCity_, editState_, editZip_};
+    for (int i = 0; i < 3; ++i) {
         captionLabels[i]->setGeometry(Scaled(on ? tableCaptions[i] : captions[i], scale));
+        captionLabels[i]->setBuddy(fields[size_t(i)]);
+    }
     if (on) {
         pasteFreeGeometry_ = btnPaste_->geometry();
         btnPaste_->setGeometry(Scaled(QRect(206, 36, 59, 25), scale));

@@ -35,6 +35,12 @@ TFeesGroup::TFeesGroup(QWidget* parent) : QGroupBox(QStringLiteral("Fees"), pare
     lblTotal_ = AddLabel(this, "lblTotal", QStringLiteral("Total"), QRect(30, 143, 166, 18));
     editTotal_ = AddEdit(this, "editTotal", 0, QRect(198, 140, 92, 22));
     editTotal_->setReadOnly(true);
+    // Screen readers name each fee field by its caption.
+    lblPostage_->setBuddy(editPostage_);
+    lblCertFee_->setBuddy(editCertFee_);
+    lblReturn_->setBuddy(editReturn_);
+    lblRestricted_->setBuddy(editRestricted_);
+    lblTotal_->setBuddy(editTotal_);
     editTotal_->setFocusPolicy(Qt::ClickFocus);
     btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
     btnPrint_->setObjectName(QStringLiteral("btnPrint"));

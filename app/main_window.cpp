@@ -67,9 +67,9 @@ namespace {
 const QString kTrackingPage = QStringLiteral("https://www.usps.com/shipping/trackandconfirm.htm");
 const QString kRegistrationMessage = QStringLiteral(
     "This software prints the newly required Bar Code on your mailers. Thus the U.S. "
-    "Postal Service Requires that you register with them.  The DUNS numbers are no longer used. "
-    "You must have a mailer ID issued by the U.S. Postal Server.  If you do not have a USPS "
-    "mailer ID contact them at 800 522 9085 option 3 then option 6. ");
+    "Postal Service requires that you register with them. The DUNS numbers are no longer used. "
+    "You must have a mailer ID issued by the U.S. Postal Service. If you do not have a USPS "
+    "mailer ID, contact them at 800 522 9085, option 3, then option 6.");
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(caption);
@@ -120,7 +120,7 @@ void TF_Main::BuildMenu() {
     menuFile->addSeparator();
     QAction* MIPrint = AddItem(menuFile, "MIPrint", QStringLiteral("&Print"));
     MIMassPrint_ = AddItem(menuFile, "MIMassPrint", QStringLiteral("&Mass Print"));
-    QAction* MIReprint = AddItem(menuFile, "MIReprint", QStringLiteral("R&eprint..."));
+    QAction* MIReprint = AddItem(menuFile, "MIReprint", QStringLiteral("Repr&int..."));
     MIMassPrint_->setEnabled(false);
     QAction* MIPrintBarCodes =
         AddItem(menuFile, "MIPrintBarCodes", QStringLiteral("Print &Bar Codes"));
@@ -162,14 +162,14 @@ void TF_Main::BuildMenu() {
     QAction* MIExport = AddItem(MINameAddressTextFiles, "MIExport", QStringLiteral("&Export"));
     QAction* MIDataFolder = AddItem(menuOptions, "MIDataFolder", QStringLiteral("Data &Folder..."));
 
-    QAction* TrackItem1 = bar->addAction(QStringLiteral("Track Item"));
+    QAction* TrackItem1 = bar->addAction(QStringLiteral("&Track Item"));
     TrackItem1->setObjectName(QStringLiteral("TrackItem1"));
 
     QMenu* menuReport = bar->addMenu(QStringLiteral("&Report"));
     menuReport->setObjectName(QStringLiteral("Report1"));
     QMenu* PrintReport1 = AddSubmenu(menuReport, "PrintReport1", QStringLiteral("&Print"));
-    QAction* miPrintFull = AddItem(PrintReport1, "miPrintFull", QStringLiteral("Full Detail"));
-    QAction* miPrintShort = AddItem(PrintReport1, "miPrintShort", QStringLiteral("Short Detail"));
+    QAction* miPrintFull = AddItem(PrintReport1, "miPrintFull", QStringLiteral("&Full Detail"));
+    QAction* miPrintShort = AddItem(PrintReport1, "miPrintShort", QStringLiteral("&Short Detail"));
     QMenu* PreviewReport1 = AddSubmenu(menuReport, "PreviewReport1", QStringLiteral("Pre&view"));
     QAction* miPreviewFull =
         AddItem(PreviewReport1, "miPreviewFull", QStringLiteral("&Full Detail"));
@@ -184,10 +184,10 @@ void TF_Main::BuildMenu() {
     MIByZipCode_ = AddItem(SortRepost1, "MIByZipCode", QStringLiteral("By &ZipCode"));
     AddRadioGroup(this, "groupSort", {MIByMailerNumber_, MIByName_, MIByDate_, MIByZipCode_});
     menuReport->addSeparator();
-    QAction* miMailingLog = AddItem(menuReport, "miMailingLog", QStringLiteral("Mailing Log..."));
+    QAction* miMailingLog = AddItem(menuReport, "miMailingLog", QStringLiteral("Mailing &Log..."));
     QAction* miFirmMailingBook =
-        AddItem(menuReport, "miFirmMailingBook", QStringLiteral("Firm Mailing Book..."));
-    QAction* miExportLog = AddItem(menuReport, "miExportLog", QStringLiteral("Export Log..."));
+        AddItem(menuReport, "miFirmMailingBook", QStringLiteral("Firm Mailing &Book..."));
+    QAction* miExportLog = AddItem(menuReport, "miExportLog", QStringLiteral("E&xport Log..."));
 
     QMenu* menuHelp = bar->addMenu(QStringLiteral("&Help"));
     menuHelp->setObjectName(QStringLiteral("Help1"));
@@ -264,10 +264,11 @@ void TF_Main::BuildForm() {
     sender_->setGeometry(352, 4, 298, 104);
 
     // Comment and reference.
-    AddLabel(central, "lblComment", QStringLiteral("Comment:"), QRect(16, 119, 76, 18));
     editComment_ = AddEdit(central, "editComment", 35, QRect(94, 116, 242, 22));
-    AddLabel(central, "lblRe", QStringLiteral("RE:"), QRect(352, 119, 28, 18));
+    AddLabel(central, "lblComment", QStringLiteral("Comment:"), QRect(16, 119, 76, 18))
+        ->setBuddy(editComment_);
     editRe_ = AddEdit(central, "editRe", 25, QRect(382, 116, 268, 22));
+    AddLabel(central, "lblRe", QStringLiteral("RE:"), QRect(352, 119, 28, 18))->setBuddy(editRe_);
 
     // Addressee, with the address table's controls in its table mode.
     addressee_ = new TAddresseeBox(central);
@@ -389,8 +390,9 @@ void TF_Main::FormShow() {
     ShowMailerNumberAtStart();
     ResolvePendingPieces(this);
     if (g.BarCodeApp && g.SettingsFileFault.isEmpty()) {
+        // OK, which has the focus, shows the reminder again at the next start.
         if (AskWithButtons(QStringLiteral("Bar Code Printing Registration"), kRegistrationMessage,
-                           {QStringLiteral("&Never Print again")}, this) == 1)
+                           {QStringLiteral("&Don't show again"), QStringLiteral("OK")}, this) == 1)
             g.BarCodeApp = false;
     }
     fees_->FocusPostage();

@@ -10,7 +10,7 @@ namespace qm {
 TSenderBlock::TSenderBlock(QWidget* parent)
     : QGroupBox(QStringLiteral("Your Name and Address"), parent) {
     setObjectName(QStringLiteral("gbYour"));
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus); // a heading: the Tab key goes on to the Change button
     for (int i = 0; i < 5; ++i) {
         const QByteArray name = "lblYourAddress" + QByteArray::number(i + 1);
         lblYourAddress_[size_t(i)] =

@@ -20,10 +20,16 @@ TTableModeBar::TTableModeBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("panelTableMode"));
     // The same sizes as the free-entry controls, below the navigator.
     tzmemoAddress_ = AddMemo(this, "tzmemoAddress", QRect(8, 89, 265, 68));
+    // Screen readers name a field by a caption beside it; the captions above these belong to
+    // the addressee box, so the fields carry their names.
+    tzmemoAddress_->setAccessibleName(QStringLiteral("Addressed To"));
     tzeditCity_ = AddEdit(this, "tzeditCity", 35, QRect(8, 173, 144, 22));
     tzeditState_ = AddEdit(this, "tzeditState", 4, QRect(156, 173, 40, 22));
     tzeditZip_ = AddEdit(this, "tzeditZip", 0, QRect(200, 173, 90, 22));
     SetupZipEdit(tzeditZip_);
+    tzeditCity_->setAccessibleName(QStringLiteral("City"));
+    tzeditState_->setAccessibleName(QStringLiteral("State"));
+    tzeditZip_->setAccessibleName(QStringLiteral("ZIP"));
     tznavigator1_ = new TTzNavigator(this);
     tznavigator1_->setObjectName(QStringLiteral("tznavigator1"));
     tznavigator1_->setGeometry(8, 44, 189, 18);
@@ -155,6 +161,10 @@ void TTableModeBar::FillAddressee(EntryFields& f) const {
 
 QList<QWidget*> TTableModeBar::MarkedFields() const {
     return {tzmemoAddress_, tzeditCity_, tzeditState_, tzeditZip_};
+}
+
+std::array<QWidget*, 3> TTableModeBar::CityStateZip() const {
+    return {tzeditCity_, tzeditState_, tzeditZip_};
 }
 
 } // namespace qm

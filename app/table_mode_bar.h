@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,8 @@ public:
     void ShowPasted(const addresses::TPastedAddress& pasted);
     void FillAddressee(EntryFields& f) const;
     QList<QWidget*> MarkedFields() const;
+    // The city, state and ZIP fields, which the addressee box's captions name in table mode.
+    std::array<QWidget*, 3> CityStateZip() const;
 
 signals:
     void NavigatorClicked(qm::TNavigateBtn button);

@@ -204,18 +204,18 @@ private:
 } // namespace
 
 QString SinglePrintUnsetCustomerMessage() {
-    return QStringLiteral("You can not print a Mailer with \"00-000-0000\" as a Customer ID.\n\n"
-                          "Please enter in a Customer ID, and try again.");
+    return QStringLiteral("You can not print a Mailer with no Customer ID.\n\n"
+                          "Enter your Customer ID (Options, Mailer Number) and try again.");
 }
 
 QString PrePrintUnsetCustomerMessage() {
-    return QStringLiteral("You can not print a Mailer with \"000000000\" as a Customer ID. Enter "
-                          "a Customer ID. and try again.");
+    return QStringLiteral("You can not print Bar Codes with no Customer ID. Enter your Customer "
+                          "ID and try again.");
 }
 
 QString FirstShowCustomerMessage() {
-    return QStringLiteral(
-        "If you have labels without any Bar Code's, you must select a \"Customer ID\" number.");
+    return QStringLiteral("Enter your Customer ID: the nine digits the Postal Service gave your "
+                          "office for its tracking numbers.");
 }
 
 QString PrePrintConfirmMessage() {

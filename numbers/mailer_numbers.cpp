@@ -90,4 +90,9 @@ bool CustomerIdUnset(const QString& custId) {
     return true;
 }
 
+QString UnsetCustomerIdMessage() {
+    return QStringLiteral("A Customer ID of all zeros is no Customer ID. Enter the nine digits "
+                          "the Postal Service gave your office for its tracking numbers.");
+}
+
 } // namespace qm

@@ -43,6 +43,8 @@ void SetBarcodeMode(GlobalVariables& g, bool barcodeMode);
 
 // A customer ID with no digit other than 0 (hyphens and all) identifies no mailer.
 bool CustomerIdUnset(const QString& custId);
+// The refusal of such an ID where it is typed.
+QString UnsetCustomerIdMessage();
 QString WithoutHyphens(const QString& text);
 
 // The numbers a command may change and must put back when it is cancelled.

@@ -68,7 +68,8 @@ TF_Mailer::TF_Mailer(GlobalVariables& g, bool fromPrintRun, QWidget* parent)
     // Barcode mode.
     gbPrintBarcode_ = new QGroupBox(this);
     gbPrintBarcode_->setObjectName(QStringLiteral("gbPrintBarcode"));
-    auto* lblCust = WrappedLabel(QStringLiteral("Mailer Number"), gbPrintBarcode_);
+    auto* lblCust = WrappedLabel(QStringLiteral("Customer ID (9 digits, from the Postal Service)"),
+                                 gbPrintBarcode_);
     lblCust->setToolTip(QStringLiteral("Click on \"Help\" for information on the Customer ID"));
     auto* lblSerial =
         WrappedLabel(QStringLiteral("Enter Identifier Serial Number"), gbPrintBarcode_);
@@ -78,6 +79,8 @@ TF_Mailer::TF_Mailer(GlobalVariables& g, bool fromPrintRun, QWidget* parent)
     editCustID_->setObjectName(QStringLiteral("editCustID"));
     editSerialNum_ = new RequiredDigitsEdit(7, gbPrintBarcode_);
     editSerialNum_->setObjectName(QStringLiteral("editSerialNum"));
+    lblCust->setBuddy(editCustID_);
+    lblSerial->setBuddy(editSerialNum_);
     auto* barcodeGrid = new QGridLayout(gbPrintBarcode_);
     barcodeGrid->addWidget(lblCust, 0, 0);
     barcodeGrid->addWidget(editCustID_, 0, 1);
@@ -90,6 +93,7 @@ TF_Mailer::TF_Mailer(GlobalVariables& g, bool fromPrintRun, QWidget* parent)
     auto* lblMailer = WrappedLabel(QStringLiteral("22 Digit Mailer Number"), gbNoBarCode_);
     editMailerNum_ = new RequiredDigitsEdit(22, gbNoBarCode_);
     editMailerNum_->setObjectName(QStringLiteral("editMailerNum"));
+    lblMailer->setBuddy(editMailerNum_);
     auto* rgCountType = new QGroupBox(QStringLiteral("Count Type"), gbNoBarCode_);
     rgCountType->setObjectName(QStringLiteral("rgCountType"));
     rbIncrement_ = new QRadioButton(QStringLiteral("Increment"), rgCountType);
@@ -216,6 +220,11 @@ void TF_Mailer::FormCreate() {
 void TF_Mailer::btnOKClick() {
     if (barcodeMode_) {
         if (!editCustID_->CheckOrComplain() || !editSerialNum_->CheckOrComplain()) return;
+        if (CustomerIdUnset(editCustID_->text())) {
+            QMessageBox::critical(this, windowTitle(), UnsetCustomerIdMessage());
+            editCustID_->setFocus();
+            return;
+        }
         g_.CustID = editCustID_->text();
         g_.SerialNum = editSerialNum_->text();
     } else {

@@ -39,6 +39,7 @@ TF_BookChoice::TF_BookChoice(const BookChoice& initial, QWidget* parent)
     editFrom_ = new QDateEdit(initial.range.from, pieces);
     editFrom_->setObjectName(QStringLiteral("editFrom"));
     editFrom_->setCalendarPopup(true);
+    editFrom_->setAccessibleName(QStringLiteral("The pieces logged from"));
     editTo_ = new QDateEdit(initial.range.to, pieces);
     editTo_->setObjectName(QStringLiteral("editTo"));
     editTo_->setCalendarPopup(true);
@@ -53,6 +54,7 @@ TF_BookChoice::TF_BookChoice(const BookChoice& initial, QWidget* parent)
     rbPrevious_->setObjectName(QStringLiteral("rbPrevious"));
     spinBook_ = new QSpinBox(pieces);
     spinBook_->setObjectName(QStringLiteral("spinBook"));
+    spinBook_->setAccessibleName(QStringLiteral("Again: book No."));
     spinBook_->setRange(1, std::max(1, initial.lastBook));
     spinBook_->setValue(std::clamp(initial.number > 0 ? initial.number : initial.lastBook, 1,
                                    std::max(1, initial.lastBook)));

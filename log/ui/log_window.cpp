@@ -254,7 +254,9 @@ LogWindow::LogWindow(const QString& logPath, QWidget* parent)
     toLabel->setBuddy(to_);
     filters->addWidget(toLabel);
     filters->addWidget(to_);
-    filters->addWidget(new QLabel(QStringLiteral("Order:"), this));
+    auto* orderLabel = new QLabel(QStringLiteral("&Order:"), this);
+    orderLabel->setBuddy(order_);
+    filters->addWidget(orderLabel);
     filters->addWidget(order_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(status_, 1);

@@ -65,7 +65,7 @@ TF_Align::TF_Align(int leftRight, int topBottom, QWidget* parent)
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
 
-    auto* lblLeftRight = new QLabel(QStringLiteral("Left & Right"), group);
+    auto* lblLeftRight = new QLabel(QStringLiteral("Left && Right"), group);
     auto* lblUpDown = new QLabel(QStringLiteral("Up and Down"), group);
     QFont bold = lblLeftRight->font();
     bold.setBold(true);
@@ -80,6 +80,8 @@ TF_Align::TF_Align(int leftRight, int topBottom, QWidget* parent)
         spin->setRange(-999, 999);
         spin->setSingleStep(1);
     }
+    lblLeftRight->setBuddy(spinLeftRight_);
+    lblUpDown->setBuddy(SpinUpDown_);
     spinLeftRight_->setValue(leftRight); // shown clamped to the range
     SpinUpDown_->setValue(topBottom);
 

@@ -51,6 +51,7 @@ TF_ExtraLabel::TF_ExtraLabel(const QString& printExtraLabel, const QString& extr
     cbExtraLabel_->addItem(QString::fromLatin1(kExtraLabelAddressedTo));
     cbExtraLabel_->addItem(QString::fromLatin1(kExtraLabelYourAddress));
     cbExtraLabel_->setEditText(extraLabel);
+    caption->setBuddy(cbExtraLabel_);
 
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(text);

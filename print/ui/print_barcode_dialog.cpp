@@ -1,6 +1,7 @@
 #include "print/ui/print_barcode_dialog.h"
 
 #include "core/integer.h"
+#include "numbers/mailer_numbers.h"
 #include "print/ui/align_dialog.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/masked_edit.h"
@@ -44,6 +45,9 @@ TF_PrintBarCode::TF_PrintBarCode(const QString& custId, const QString& serialNum
     editNumLabels_->setRange(1, 1000);
     editNumLabels_->setSingleStep(1);
     editNumLabels_->setValue(1);
+    lblCust->setBuddy(editCustID_);
+    lblSerial->setBuddy(editSerialNum_);
+    lblCount->setBuddy(editNumLabels_);
     for (QWidget* w : {static_cast<QWidget*>(lblCust), static_cast<QWidget*>(lblSerial),
                        static_cast<QWidget*>(editCustID_), static_cast<QWidget*>(editSerialNum_)})
         w->setToolTip(QString::fromLatin1(kHelpHint));
@@ -105,6 +109,11 @@ void TF_PrintBarCode::btnHelpClick() {
 
 void TF_PrintBarCode::btnOKClick() {
     if (!editCustID_->CheckOrComplain() || !editSerialNum_->CheckOrComplain()) return;
+    if (CustomerIdUnset(editCustID_->text())) {
+        QMessageBox::critical(this, windowTitle(), UnsetCustomerIdMessage());
+        editCustID_->setFocus();
+        return;
+    }
     const QString countText = editNumLabels_->text().trimmed();
     const auto count = TryStrToInt(countText);
     if (!count) {

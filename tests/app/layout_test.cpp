@@ -210,7 +210,7 @@ TEST_P(LayoutTest, DialogsAreAsLargeAsTheirContent) {
         about.close();
     }
     AskDialog ask("Bar Code Printing Registration", QString("word ").repeated(80),
-                  {"&Never Print again"});
+                  {"&Don't show again", "OK"});
     ExpectNoFaults(&ask);
 }
 

@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaption) {
         {"MIReadWriteToDB", "&Read/Write to a database"},
         {"MIPrint", "&Print"},
         {"MIMassPrint", "&Mass Print"},
-        {"MIReprint", "R&eprint..."},
+        {"MIReprint", "Repr&int..."},
         {"MIPrintBarCodes", "Print &Bar Codes"},
         {"MIExit", "&Exit"},
         {"MailerNumber1", "&Mailer Number"},
@@ -110,10 +110,10 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaption) {
         {"MINameAddressTextFiles", "&Name && Address Text Files"},
         {"MIImport", "&Import"},
         {"MIExport", "&Export"},
-        {"TrackItem1", "Track Item"},
+        {"TrackItem1", "&Track Item"},
         {"PrintReport1", "&Print"},
-        {"miPrintFull", "Full Detail"},
-        {"miPrintShort", "Short Detail"},
+        {"miPrintFull", "&Full Detail"},
+        {"miPrintShort", "&Short Detail"},
         {"PreviewReport1", "Pre&view"},
         {"miPreviewFull", "&Full Detail"},
         {"miPreviewShort", "&Short Detail"},
@@ -123,9 +123,9 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaption) {
         {"MIByName", "By &Name"},
         {"MIByDate", "By &Date"},
         {"MIByZipCode", "By &ZipCode"},
-        {"miMailingLog", "Mailing Log..."},
-        {"miFirmMailingBook", "Firm Mailing Book..."},
-        {"miExportLog", "Export Log..."},
+        {"miMailingLog", "Mailing &Log..."},
+        {"miFirmMailingBook", "Firm Mailing &Book..."},
+        {"miExportLog", "E&xport Log..."},
         {"Content1", "&Content"},
         {"MIOrderSupplies", "&Order Supplies"},
         {"MITechnicalSupport", "&Technical Support"},
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaption) {
     }
     QStringList bar;
     for (QAction* a : w->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, QStringList({"&File", "&Options", "Track Item", "&Report", "&Help"}));
+    EXPECT_EQ(bar, QStringList({"&File", "&Options", "&Track Item", "&Report", "&Help"}));
     EXPECT_FALSE(test::Find<QAction>(*w, "MIMassPrint")->isEnabled());
     EXPECT_TRUE(test::Find<QAction>(*w, "PrintBarCodeMI")->isChecked());
     EXPECT_FALSE(test::Find<QAction>(*w, "DontPrintBarCodeMI")->isChecked());
@@ -609,18 +609,23 @@ TEST_F(MainWindowTest, FirstStartAsksForTheSenderAndShowsTheReminderOnce) {
     // No settings file: the sender dialog opens first and the registration reminder last
     // (the customer-ID check of the unset ID comes between them).
     std::vector<QString> seen;
+    QStringList messages;
     std::function<void(QWidget*)> answer = [&](QWidget* modal) {
         seen.push_back(modal->windowTitle());
         if (auto* ask = qobject_cast<AskDialog*>(modal)) {
-            auto* button = ask->findChild<QPushButton*>("button1");
-            EXPECT_EQ(button->text(), "&Never Print again");
+            auto* dontShow = ask->findChild<QPushButton*>("button1");
+            EXPECT_EQ(dontShow->text(), "&Don't show again");
+            EXPECT_EQ(ask->findChild<QPushButton*>("button2")->text(), "OK");
+            EXPECT_EQ(ask->findChildren<QPushButton*>().size(), 2);
             const QString text = ask->findChild<QLabel*>("labelMessage")->text();
             EXPECT_TRUE(text.startsWith("This software prints the newly required Bar Code on "
                                         "your mailers. Thus the U.S. Postal Service"))
                 << text.toStdString();
-            button->click();
+            EXPECT_FALSE(text.contains("Postal Server")) << text.toStdString();
+            dontShow->click();
             return;
         }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) messages << box->text();
         if (auto* dialog = qobject_cast<TF_YourAddress*>(modal))
             dialog->btnCancel->click();
         else
@@ -635,9 +640,34 @@ TEST_F(MainWindowTest, FirstStartAsksForTheSenderAndShowsTheReminderOnce) {
                              8000);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
     EXPECT_EQ(seen.front(), "Your Name and Address");
+    EXPECT_EQ(messages, QStringList{"Enter your Customer ID: the nine digits the Postal Service "
+                                    "gave your office for its tracking numbers."});
     EXPECT_FALSE(Globals().BarCodeApp);
     ASSERT_TRUE(w->close());
     EXPECT_TRUE(ReadFile("quill4.ini").contains("BarCodeApp=0\r\n"));
+}
+
+// OK closes the reminder only: it comes again at the next start.
+TEST_F(MainWindowTest, RegistrationReminderOkKeepsTheReminder) {
+    WriteFile("quill4.ini", "[Type]\r\nCompany=Larkfield\r\nBarCodeApp=1\r\n"
+                            "[YourAddress]\r\nLine1=Ann Sender\r\nCity=Dover\r\nState=DE\r\n"
+                            "Zip=19901\r\n[Values]\r\nCustID=123456789\r\n");
+    QString title;
+    OnNextModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        if (auto* ok = modal->findChild<QPushButton*>("button2"))
+            ok->click();
+        else
+            modal->close();
+    });
+    auto w = std::make_unique<TF_Main>();
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+    EXPECT_EQ(title, "Bar Code Printing Registration");
+    EXPECT_TRUE(Globals().BarCodeApp);
+    ASSERT_TRUE(w->close());
+    EXPECT_TRUE(ReadFile("quill4.ini").contains("BarCodeApp=1\r\n"));
 }
 
 TEST_F(MainWindowTest, PartnerLogoChoosesThePartnerBrand) {

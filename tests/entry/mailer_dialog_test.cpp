@@ -5,6 +5,7 @@
 #include "print/ui/print_barcode_dialog.h"
 #include "widgets/masked_edit.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -131,4 +132,47 @@ TEST(PrintBarCodeDialog, IncompleteNumbersAreRefused) {
         EXPECT_NE(d.result(), QDialog::Accepted) << field;
         EXPECT_EQ(d.focusWidget(), Edit(&d, field));
     }
+}
+
+// A customer ID of all zeros is no customer ID: both dialogs that take one refuse it at OK,
+// whether typed or shown from a stored "00-000-0000", and keep it in the field for the user.
+TEST(CustomerIdField, AllZerosIsRefusedWhereItIsTyped) {
+    struct Case {
+        const char* stored;
+        const char* typed; // null: left as shown
+    };
+    for (const Case c : {Case{"123456789", "000000000"}, Case{"00-000-0000", nullptr},
+                         Case{"000000000", nullptr}}) {
+        GlobalVariables g;
+        g.CustID = QString::fromLatin1(c.stored);
+        g.SerialNum = QStringLiteral("0000042");
+        TF_Mailer mailer(g, false);
+        TF_PrintBarCode barcodes(g.CustID, g.SerialNum);
+        for (QDialog* d : {static_cast<QDialog*>(&mailer), static_cast<QDialog*>(&barcodes)}) {
+            d->show();
+            QLineEdit* e = Edit(d, "editCustID");
+            if (c.typed) Retype(e, QString::fromLatin1(c.typed));
+            Edit(d, "editSerialNum")->setFocus();
+            const QStringList messages = PressOk(*d);
+            ASSERT_EQ(messages.size(), 1) << c.stored << " " << d->windowTitle().toStdString();
+            EXPECT_TRUE(messages[0].contains("Customer ID")) << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].contains("nine digits")) << messages[0].toStdString();
+            EXPECT_FALSE(messages[0].contains("00-000-0000")) << "a number the user never saw";
+            EXPECT_NE(d->result(), QDialog::Accepted);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->focusWidget(), e) << c.stored;
+            EXPECT_EQ(e->text(), QStringLiteral("000000000"));
+        }
+        EXPECT_EQ(g.CustID, QString::fromLatin1(c.stored)) << "nothing taken";
+    }
+}
+
+TEST(MailerNumberDialog, CustomerIdFieldIsCaptionedForANewcomer) {
+    GlobalVariables g;
+    TF_Mailer d(g, false);
+    QLabel* caption = nullptr;
+    for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->buddy() == Edit(&d, "editCustID")) caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Customer ID (9 digits, from the Postal Service)");
 }

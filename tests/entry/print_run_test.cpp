@@ -333,6 +333,9 @@ TEST_F(PrintRun, UnsetCustomerIdsAreRefusedInBarcodeMode) {
         EXPECT_EQ(o.result, Result::Refused) << cust;
         EXPECT_EQ(dialogs_.shown,
                   QStringList{QStringLiteral("refuse: ") + SinglePrintUnsetCustomerMessage()});
+        // The refusal names no number the user never typed.
+        EXPECT_FALSE(dialogs_.shown[0].contains(QStringLiteral("00-000-0000")));
+        EXPECT_TRUE(dialogs_.shown[0].contains(QStringLiteral("no Customer ID")));
         EXPECT_EQ(g_.SerialNum, QStringLiteral("0000041")) << cust;
         EXPECT_EQ(g_.CustID, QString::fromLatin1(cust));
         EXPECT_EQ(target_.DocumentsEnded(), 0);
@@ -491,6 +494,10 @@ TEST_F(PrintRun, FirstShowAsksForAnUnsetCustomerId) {
         EXPECT_EQ(dialogs_.shown,
                   (QStringList{QStringLiteral("inform: ") + FirstShowCustomerMessage(),
                                QStringLiteral("numbers")}));
+        // Says plainly what to enter.
+        EXPECT_EQ(FirstShowCustomerMessage(),
+                  QStringLiteral("Enter your Customer ID: the nine digits the Postal Service "
+                                 "gave your office for its tracking numbers."));
         EXPECT_EQ(shownSerial, QStringLiteral("0000041")) << "stored values, no stepping";
         EXPECT_EQ(g_.CustID, QStringLiteral("987654321"));
         EXPECT_EQ(SavedValue("CustID"), QStringLiteral("987654321"));
@@ -597,6 +604,7 @@ TEST_F(PrintRun, PrePrintCancelRestoresAndUnsetCustomerIsRefused) {
     });
     EXPECT_EQ(PrePrint(target_).result, Result::Refused);
     EXPECT_EQ(dialogs_.shown.last(), QStringLiteral("refuse: ") + PrePrintUnsetCustomerMessage());
+    EXPECT_TRUE(dialogs_.shown.last().contains(QStringLiteral("no Customer ID")));
     EXPECT_EQ(target_.DocumentsEnded(), 0);
     EXPECT_EQ(g_.CustID, QStringLiteral("000000000")) << "the dialog's values stay";
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000041")) << "nothing printed: the serial stays";
