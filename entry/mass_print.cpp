@@ -56,8 +56,8 @@ QStringList RunWarningButtons() {
 }
 
 QString MassPrintUnsetCustomerMessage() {
-    return QStringLiteral("You can not print a Mailer with \"000000000\" as a Customer ID. \r\n"
-                          "Please enter in a Customer ID , and try again.");
+    return QStringLiteral("You can not print Mailers with no Customer ID.\n\n"
+                          "Enter your Customer ID (Options, Mailer Number) and try again.");
 }
 
 QString PrintedNumberText(const QString& barcodeData) {
