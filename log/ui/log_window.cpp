@@ -1,6 +1,7 @@
 #include "log/ui/log_window.h"
 
 #include "core/mailer_proof.h"
+#include "core/short_date.h"
 #include "log/log_structure_check.h"
 #include "log/shared_log.h"
 #include "tzdbf.h"
@@ -46,6 +47,7 @@ QDateEdit* MakeDateEdit(const char* name, QWidget* parent) {
     auto* edit = new QDateEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setCalendarPopup(true);
+    edit->setDisplayFormat(ShortDateFormat());
     edit->setMinimumDate(kNoLimit);
     edit->setSpecialValueText(QStringLiteral(" "));
     edit->setDate(kNoLimit);
