@@ -611,14 +611,18 @@ TEST(FirmBook, ColumnHeadingsFitTheirColumnsAtEveryZoom) {
     for (const char* heading : headings)
         EXPECT_TRUE(WordsInOrder(text, QString::fromLatin1(heading), top)) << heading;
 
+    // The preview's zoom levels, and page width: any resolution between, on screens of one and
+    // two device pixels a point.
     TF_ReportPreview preview(book);
     auto* zoom = preview.findChild<QComboBox*>(QStringLiteral("cbZoom"));
     ASSERT_NE(zoom, nullptr);
-    for (int i = 0; i < zoom->count(); ++i) {
-        const int percent = zoom->itemData(i).toInt();
-        if (percent <= 0) continue; // page width: one of these sizes or between them
-        const double dpi = 96.0 * percent / 100;
-        SCOPED_TRACE(percent);
+    QList<double> dpis;
+    for (int i = 0; i < zoom->count(); ++i)
+        if (const int percent = zoom->itemData(i).toInt(); percent > 0)
+            dpis << 96.0 * percent / 100;
+    for (int dpi = 40; dpi <= 300; dpi += 11) dpis << dpi; // a page image has whole dots an inch
+    for (const double dpi : dpis) {
+        SCOPED_TRACE(dpi);
         const QImage page = book.RenderPageImage(0, dpi);
         for (int c = 0; c < 8; ++c) {
             SCOPED_TRACE(headings[c]);
