@@ -111,7 +111,8 @@ QString TotalMoneyText(long long cents) {
 
 ReportDocument::ReportDocument(const ReportLayout& layout, ReportSource& source,
                                QMap<QString, QString> params)
-    : layout_(layout), source_(source), params_(std::move(params)) {
+    : layout_(layout), source_(source), params_(std::move(params)), cellFont_(layout.fontFamily) {
+    cellFont_.setPointSizeF(layout_.fontPoints);
     if (layout_.landscape) std::swap(pageW_, pageH_);
     const double m = layout_.margin;
     lh_ = layout_.fontPoints * 1.3 / 72.0;
@@ -203,9 +204,7 @@ QString ReportDocument::CellText(const ReportColumn& c, int row) const {
 }
 
 QStringList ReportDocument::CellLines(const ReportColumn& c, int row) const {
-    QFont f(layout_.fontFamily);
-    f.setPointSizeF(layout_.fontPoints);
-    return WrapToWidth(CellText(c, row), f, c.width - kColumnGap);
+    return WrapToWidth(CellText(c, row), cellFont_, c.width - kColumnGap);
 }
 
 QString ReportDocument::TotalText(const ReportTotal& t, int first, int end) {
@@ -254,8 +253,9 @@ void ReportDocument::RenderPage(QPainter& p, int page) {
         double x = m;
         for (const ReportColumn& c : layout_.columns) {
             if (c.line != line) continue;
-            text(x, y, c.width - kColumnGap, lh_, c.right ? Qt::AlignRight : Qt::AlignLeft,
-                 c.heading, bold);
+            // Whole, condensed where the device measures it wider than its column.
+            DrawTextLine(p, QRectF(X(x), Y(y), X(c.width - kColumnGap), Y(lh_)),
+                         c.right ? Qt::AlignRight : Qt::AlignLeft, c.heading, bold);
             x += c.width;
         }
         y += lh_;

@@ -7,6 +7,7 @@
 #include "log/paged_document.h"
 #include "log/report_layout.h"
 
+#include <QFont>
 #include <QMap>
 #include <QString>
 
@@ -55,6 +56,7 @@ private:
     const ReportLayout& layout_;
     ReportSource& source_;
     QMap<QString, QString> params_;
+    QFont cellFont_;                  // the entries' text, as measured
     double pageW_ = 8.5, pageH_ = 11; // inches
     double lh_ = 0;                   // line height, inches
     double bodyTop_ = 0, bodyBottom_ = 0, band_ = 0;

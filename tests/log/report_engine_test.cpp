@@ -249,6 +249,8 @@ end
         const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
         ASSERT_EQ(pages.size(), doc.PageCount());
         ASSERT_GE(pages.size(), 2);
+        for (const ReportColumn& column : c.layout->columns) // the headings whole
+            EXPECT_TRUE(pages.first().contains(column.heading)) << column.heading.toStdString();
         for (int row = 0; row < rows; ++row) {
             SCOPED_TRACE(row + 1);
             const QString number = QStringLiteral("N%1").arg(row + 1, 6, 10, QChar(u'0'));
