@@ -311,12 +311,8 @@ void FirmBookDocument::RenderPage(QPainter& p, int page) {
     auto text = [&](double x, double y, double w, double h, int flags, const QString& s,
                     const QFont& f) {
         p.setFont(f);
-        QString shown = s;
-        if (!(flags & Qt::TextWordWrap)) {
-            flags |= Qt::TextSingleLine;
-            shown = QFontMetricsF(f, dev).elidedText(s, Qt::ElideRight, X(w));
-        }
-        p.drawText(QRectF(X(x), Y(y), X(w), Y(h)), flags | Qt::AlignVCenter, shown);
+        p.drawText(QRectF(X(x), Y(y), X(w), Y(h)), flags | Qt::TextSingleLine | Qt::AlignVCenter,
+                   QFontMetricsF(f, dev).elidedText(s, Qt::ElideRight, X(w)));
     };
     auto rule = [&](double y) { p.drawLine(QPointF(X(kMargin), Y(y)), QPointF(X(right), Y(y))); };
 
