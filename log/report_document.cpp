@@ -126,6 +126,9 @@ ReportDocument::ReportDocument(const ReportLayout& layout, ReportSource& source,
     bodyBottom_ = pageH_ - m - bottom;
     band_ = lines * lh_ + (lines > 1 ? 0.25 * lh_ : 0);
     rowsPerPage_ = std::max(1, int(std::floor((bodyBottom_ - bodyTop_) / band_ + 1e-9)));
+    const int pageLines =
+        int(std::floor((bodyBottom_ - bodyTop_ - (band_ - lines * lh_)) / lh_ + 1e-9));
+    maxCellLines_ = std::max(1, pageLines - (lines - 1));
     footerH_ = layout_.footer.isEmpty() ? 0 : 0.5 * lh_ + layout_.footer.size() * lh_;
 }
 
@@ -204,7 +207,13 @@ QString ReportDocument::CellText(const ReportColumn& c, int row) const {
 }
 
 QStringList ReportDocument::CellLines(const ReportColumn& c, int row) const {
-    return WrapToWidth(CellText(c, row), cellFont_, c.width - kColumnGap);
+    QStringList lines = WrapToWidth(CellText(c, row), cellFont_, c.width - kColumnGap);
+    // Only a text far too long for its column fills more than a page: its end is cut there.
+    if (lines.size() > maxCellLines_) {
+        lines.resize(maxCellLines_);
+        lines.last() += QChar(0x2026);
+    }
+    return lines;
 }
 
 QString ReportDocument::TotalText(const ReportTotal& t, int first, int end) {

@@ -62,6 +62,7 @@ private:
     double bodyTop_ = 0, bodyBottom_ = 0, band_ = 0;
     double footerH_ = 0;
     int rowsPerPage_ = 1;
+    int maxCellLines_ = 1; // lines of one cell that an entry alone on a page leaves room for
     mutable std::optional<QList<int>> pageStarts_;
     int rendered_ = 0;
     std::optional<QStringList> footerTexts_; // computed once, at the last page

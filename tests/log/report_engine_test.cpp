@@ -277,41 +277,46 @@ end
 // What is drawn below the entries is measured in the page layout: the grown entries of a full
 // page end above the line of the page's foot.
 TEST(ReportDocument, GrownEntriesEndAboveTheFootOfThePage) {
-    const ReportProject p = ParseReportProject(QStringLiteral(R"(
+    const QString project = QStringLiteral(R"(
 report Boxed
   title "Boxed Report"
   paper Letter portrait
   font Arial 10
   column 1 mailernum 1.2 left "Number"
-  column 1 sentname0 1.6 left "Name"
-  pagefooter count "Pieces on this page: %1"
+  column 1 sentname0 %1 left "Name"
+  pagefooter count "Pieces on this page: %2"
 end
-)"),
-                                               "p");
-    FnSource source(60, LongValue);
-    ReportDocument doc(*p.Find(QStringLiteral("Boxed")), source);
-    ASSERT_GE(doc.PageCount(), 2);
-    const double dpi = 100;
-    const QImage page = doc.RenderPageImage(0, dpi);
-    // The rule over the page's count: the lowest full-width line of ink above the count.
-    int rule = -1;
-    for (int y = page.height() - 1; y > 0 && rule < 0; --y) {
-        int ink = 0;
-        for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 128;
-        if (ink > page.width() * 0.8) rule = y;
+)");
+    // Long names in a usual column; a name of 250 characters in a column a few letters wide,
+    // more lines than a page holds.
+    const std::pair<const char*, std::function<QString(int, const QString&)>> cases[] = {
+        {"1.6", LongValue}, {"0.3", [](int row, const QString& field) {
+                                 return field == u"sentname0" ? QStringLiteral("WORD ").repeated(50)
+                                                              : LongValue(row, field);
+                             }}};
+    for (const auto& [width, value] : cases) {
+        SCOPED_TRACE(width);
+        const ReportProject p =
+            ParseReportProject(project.arg(QString::fromLatin1(width), "%1"), "p");
+        FnSource source(60, value);
+        ReportDocument doc(*p.Find(QStringLiteral("Boxed")), source);
+        ASSERT_GE(doc.PageCount(), 2);
+        EXPECT_LT(doc.PageStarts()[1], doc.RowsPerPage()); // the page held fewer, taller entries
+        const double dpi = 100;
+        const QImage page = doc.RenderPageImage(0, dpi);
+        // The rule over the page's count: the lowest full-width line of ink.
+        int rule = -1;
+        for (int y = page.height() - 1; y > 0 && rule < 0; --y) {
+            int ink = 0;
+            for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 128;
+            if (ink > page.width() * 0.8) rule = y;
+        }
+        ASSERT_GT(rule, page.height() / 2);
+        // The last entry's text ends above it, a blank strip between.
+        for (int y = rule - 1; y > rule - 4; --y)
+            for (int x = 0; x < page.width(); ++x)
+                ASSERT_GE(qGray(page.pixel(x, y)), 128) << x << "," << y;
     }
-    ASSERT_GT(rule, page.height() / 2);
-    // The last entry's text ends above it with room to spare (a blank strip just above).
-    int lastInk = -1;
-    for (int y = rule - 2; y > rule - int(0.5 * dpi) && lastInk < 0; --y)
-        for (int x = 0; x < page.width(); ++x)
-            if (qGray(page.pixel(x, y)) < 128) {
-                lastInk = y;
-                break;
-            }
-    EXPECT_LT(lastInk, rule - 2);
-    const int first = doc.PageStarts()[1];
-    EXPECT_LT(first, doc.RowsPerPage()); // the page held fewer, taller entries
 }
 
 // Money totals are grouped by thousands; stored amounts are not.
