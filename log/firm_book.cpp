@@ -231,15 +231,33 @@ QString BookMailedText(const DateRange& range) {
 
 FirmBookDocument::FirmBookDocument(BookHeading heading, QList<BookPiece> pieces)
     : heading_(std::move(heading)), pieces_(std::move(pieces)) {
-    // Title, sender block (caption and five lines), column headings of two lines.
-    bodyTop_ = kMargin + 1.8 * kLine + 6.4 * kLine + 2 * kLine + 0.6 * kLine;
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPointSizeF(kPoints);
+    QFont bold = plain;
+    bold.setBold(true);
+    // Column headings of at least two lines, as many as the longest wraps to.
+    int headingLines = 2;
+    for (const Column& c : kColumns) {
+        headings_ << WrapToWidth(QString::fromLatin1(c.heading), bold, c.width - kGap);
+        headingLines = std::max(headingLines, int(headings_.last().size()));
+    }
+    for (const BookPiece& piece : pieces_) {
+        QStringList lines;
+        for (const QString& line : piece.lines)
+            lines << WrapToWidth(line, plain, kColumns[2].width - kGap);
+        addressLines_ << lines;
+    }
+    // Title, sender block (caption and five lines), column headings.
+    headingTop_ = kMargin + 1.8 * kLine + 6.4 * kLine;
+    headingH_ = headingLines * kLine;
+    bodyTop_ = headingTop_ + headingH_ + 0.6 * kLine;
     bodyBottom_ = kPageH - kMargin - kFootHeight;
     linesPerPage_ = std::max(1, int(std::floor((bodyBottom_ - bodyTop_) / kBand + 1e-9)));
     // Whole pieces only: a piece that does not fit below the last one starts the next page.
     pageStarts_ << 0;
     double used = 0;
     for (int i = 0; i < pieces_.size(); ++i) {
-        const double band = Band(pieces_[i]);
+        const double band = Band(i);
         if (used > 0 && used + band > bodyBottom_ - bodyTop_ + 1e-9) {
             pageStarts_ << i;
             used = 0;
@@ -248,9 +266,14 @@ FirmBookDocument::FirmBookDocument(BookHeading heading, QList<BookPiece> pieces)
     }
 }
 
-double FirmBookDocument::Band(const BookPiece& piece) const {
-    const qsizetype lines = std::max<qsizetype>(piece.lines.size(), piece.restricted ? 2 : 1);
+double FirmBookDocument::Band(int i) const {
+    const qsizetype lines =
+        std::max<qsizetype>(addressLines_[i].size(), pieces_[i].restricted ? 2 : 1);
     return std::max(kBand, (double(lines) + 0.2) * kLine);
+}
+
+QRectF FirmBookDocument::HeadingArea(int column) const {
+    return QRectF(ColumnX(column), headingTop_, kColumns[column].width - kGap, headingH_);
 }
 
 QPageLayout FirmBookDocument::PageLayout() const {
@@ -263,7 +286,7 @@ int FirmBookDocument::PageCount() const {
 
 QRectF FirmBookDocument::UnusedLinesArea() const {
     double top = bodyTop_;
-    for (int i = pageStarts_.last(); i < pieces_.size(); ++i) top += Band(pieces_[i]);
+    for (int i = pageStarts_.last(); i < pieces_.size(); ++i) top += Band(i);
     if (bodyBottom_ - top < kBand - 1e-9) return {};
     return QRectF(QPointF(kMargin, top), QPointF(kPageW - kMargin, bodyBottom_));
 }
@@ -288,21 +311,8 @@ void FirmBookDocument::RenderPage(QPainter& p, int page) {
     auto text = [&](double x, double y, double w, double h, int flags, const QString& s,
                     const QFont& f) {
         p.setFont(f);
-        QString shown = s;
-        if (!(flags & Qt::TextWordWrap)) {
-            flags |= Qt::TextSingleLine;
-            shown = QFontMetricsF(f, dev).elidedText(s, Qt::ElideRight, X(w));
-        }
-        p.drawText(QRectF(X(x), Y(y), X(w), Y(h)), flags | Qt::AlignVCenter, shown);
-    };
-    // An address line whole: condensed when wider than its column, never cut.
-    auto whole = [&](double x, double y, double w, const QString& s) {
-        QFont f = plain;
-        const double wide = QFontMetricsF(f, dev).horizontalAdvance(s);
-        if (wide > X(w)) f.setStretch(std::max(1, int(std::floor(100 * X(w) / wide))));
-        p.setFont(f);
-        p.drawText(QRectF(X(x), Y(y), X(w), Y(kLine)),
-                   Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignVCenter, s);
+        p.drawText(QRectF(X(x), Y(y), X(w), Y(h)), flags | Qt::TextSingleLine | Qt::AlignVCenter,
+                   QFontMetricsF(f, dev).elidedText(s, Qt::ElideRight, X(w)));
     };
     auto rule = [&](double y) { p.drawLine(QPointF(X(kMargin), Y(y)), QPointF(X(right), Y(y))); };
 
@@ -330,14 +340,18 @@ void FirmBookDocument::RenderPage(QPainter& p, int page) {
     }
     y += 6.4 * kLine;
 
-    // Column headings.
+    // Column headings, each line within its column.
+    y = headingTop_;
     for (int c = 0; c < int(std::size(kColumns)); ++c) {
         const bool money = c == 0 || c >= kMoneyColumn0;
-        text(ColumnX(c), y, kColumns[c].width - kGap, 2 * kLine,
-             (money ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap,
-             QString::fromLatin1(kColumns[c].heading), bold);
+        const QStringList& lines = headings_[c];
+        const double top = y + (headingH_ - lines.size() * kLine) / 2;
+        for (int l = 0; l < lines.size(); ++l)
+            DrawTextLine(
+                p, QRectF(X(ColumnX(c)), Y(top + l * kLine), X(kColumns[c].width - kGap), Y(kLine)),
+                money ? Qt::AlignRight : Qt::AlignLeft, lines[l], bold);
     }
-    y += 2 * kLine;
+    y += headingH_;
     rule(y + 0.2 * kLine);
 
     // The pieces of this page.
@@ -354,15 +368,18 @@ void FirmBookDocument::RenderPage(QPainter& p, int page) {
         if (piece.restricted)
             text(ColumnX(1), y + kLine, kColumns[1].width - kGap, kLine, Qt::AlignLeft,
                  QStringLiteral("Certified Mail, Restricted Delivery"), plain);
-        for (int l = 0; l < piece.lines.size(); ++l)
-            whole(ColumnX(2), y + l * kLine, kColumns[2].width - kGap, piece.lines[l]);
+        const QStringList& address = addressLines_[i];
+        for (int l = 0; l < address.size(); ++l)
+            DrawTextLine(
+                p, QRectF(X(ColumnX(2)), Y(y + l * kLine), X(kColumns[2].width - kGap), Y(kLine)),
+                Qt::AlignLeft, address[l], plain);
         for (int m = 0; m < kBookMoneyColumns; ++m) {
             const int c = kMoneyColumn0 + m;
             text(ColumnX(c), y, kColumns[c].width - kGap, kLine, Qt::AlignRight,
                  piece.money[size_t(m)], plain);
             pageSums[size_t(m)] += CountedCents(piece.money[size_t(m)]);
         }
-        y += Band(piece);
+        y += Band(i);
     }
 
     // Unused lines of the last page: one diagonal line through them.
@@ -382,8 +399,8 @@ void FirmBookDocument::RenderPage(QPainter& p, int page) {
         text(ColumnX(2), at, kColumns[2].width - kGap, kLine, Qt::AlignLeft, label, bold);
         for (int m = 0; m < kBookMoneyColumns; ++m) {
             const int c = kMoneyColumn0 + m;
-            text(ColumnX(c), at, kColumns[c].width - kGap, kLine, Qt::AlignRight,
-                 CentsText(cents[size_t(m)]), bold);
+            DrawTextLine(p, QRectF(X(ColumnX(c)), Y(at), X(kColumns[c].width - kGap), Y(kLine)),
+                         Qt::AlignRight, TotalMoneyText(cents[size_t(m)]), bold);
         }
     };
     sums(y, QStringLiteral("Totals on this page (%1)").arg(Pieces(end - first)), pageSums);

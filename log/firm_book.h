@@ -75,6 +75,7 @@ public:
 
     QPageLayout PageLayout() const override; // Letter landscape
     int PageCount() const override;
+    QString Name() const override { return QStringLiteral("Firm Mailing Book"); }
     void RenderPage(QPainter& painter, int page) override;
 
     // How many pieces of up to three address lines fill a page.
@@ -82,12 +83,19 @@ public:
     // Inches from the paper's corner: the area of the unused lines of the last page (empty
     // when less than one line is left).
     QRectF UnusedLinesArea() const;
+    // Inches from the paper's corner: where the heading of column `column` (0 the line number,
+    // 7 the total postage and fees) is drawn.
+    QRectF HeadingArea(int column) const;
 
 private:
-    double Band(const BookPiece& piece) const; // inches the piece's row takes
+    double Band(int piece) const; // inches the piece's row takes
 
     BookHeading heading_;
     QList<BookPiece> pieces_;
+    QList<QStringList> addressLines_; // each piece's address lines wrapped within the column
+    QList<QStringList> headings_;     // each column's heading wrapped within the column
+    double headingTop_ = 0;
+    double headingH_ = 0;
     QList<int> pageStarts_; // the index of each page's first piece
     int linesPerPage_ = 1;
     double bodyTop_ = 0;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,50 @@ QFont DeviceFont(const ReportLayout& l, double scale, bool bold, QPaintDevice* d
     return QFont(f, device);
 }
 
+// The fine resolution texts are measured and wrapped at, whatever device draws them.
+QPaintDevice& MeasureDevice() {
+    static QImage image = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        const int dpm = int(std::lround(1200 / 0.0254));
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return image;
+}
+
 } // namespace
+
+QStringList WrapToWidth(const QString& text, const QFont& font, double inches) {
+    QPaintDevice& dev = MeasureDevice();
+    const QFont f(font, &dev);
+    const double width = inches * dev.logicalDpiX();
+    if (text.isEmpty() || QFontMetricsF(f, &dev).horizontalAdvance(text) <= width) return {text};
+    QTextLayout layout(text, f, &dev);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (!part.isEmpty()) lines << part;
+    }
+    layout.endLayout();
+    if (lines.isEmpty()) lines << QString();
+    return lines;
+}
+
+void DrawTextLine(QPainter& p, const QRectF& rect, int flags, const QString& text,
+                  const QFont& font) {
+    QFont f(font, p.device());
+    const double wide = QFontMetricsF(f, p.device()).horizontalAdvance(text);
+    if (wide > rect.width() && wide > 0)
+        f.setStretch(std::max(1, int(std::floor(100 * rect.width() / wide))));
+    p.setFont(f);
+    p.drawText(rect, flags | Qt::TextSingleLine | Qt::AlignVCenter, text);
+}
 
 long long MoneyCents(const QString& text) {
     bool ok = false;
@@ -58,9 +102,17 @@ QString CentsText(long long cents) {
            QString::number(a % 100).rightJustified(2, u'0');
 }
 
+QString TotalMoneyText(long long cents) {
+    QString text = CentsText(cents);
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = text.indexOf(u'.') - 3; at > start; at -= 3) text.insert(at, u',');
+    return text;
+}
+
 ReportDocument::ReportDocument(const ReportLayout& layout, ReportSource& source,
                                QMap<QString, QString> params)
-    : layout_(layout), source_(source), params_(std::move(params)) {
+    : layout_(layout), source_(source), params_(std::move(params)), cellFont_(layout.fontFamily) {
+    cellFont_.setPointSizeF(layout_.fontPoints);
     if (layout_.landscape) std::swap(pageW_, pageH_);
     const double m = layout_.margin;
     lh_ = layout_.fontPoints * 1.3 / 72.0;
@@ -74,6 +126,9 @@ ReportDocument::ReportDocument(const ReportLayout& layout, ReportSource& source,
     bodyBottom_ = pageH_ - m - bottom;
     band_ = lines * lh_ + (lines > 1 ? 0.25 * lh_ : 0);
     rowsPerPage_ = std::max(1, int(std::floor((bodyBottom_ - bodyTop_) / band_ + 1e-9)));
+    const int pageLines =
+        int(std::floor((bodyBottom_ - bodyTop_ - (band_ - lines * lh_)) / lh_ + 1e-9));
+    maxCellLines_ = std::max(1, pageLines - (lines - 1));
     footerH_ = layout_.footer.isEmpty() ? 0 : 0.5 * lh_ + layout_.footer.size() * lh_;
 }
 
@@ -83,13 +138,51 @@ QPageLayout ReportDocument::PageLayout() const {
                        QMarginsF(0, 0, 0, 0));
 }
 
-int ReportDocument::PageCount() const {
+QString ReportDocument::Name() const {
+    QString title = layout_.title.trimmed();
+    if (title.endsWith(QStringLiteral(" Report"), Qt::CaseInsensitive)) title.chop(7);
+    if (title.isEmpty()) title = layout_.name;
+    return QStringLiteral("Mailing Log ") + title;
+}
+
+QList<int> ReportDocument::LineCounts(int row) const {
+    QList<int> counts(layout_.Lines(), 1);
+    for (const ReportColumn& c : layout_.columns) {
+        int& n = counts[c.line - 1];
+        n = std::max(n, int(CellLines(c, row).size()));
+    }
+    return counts;
+}
+
+double ReportDocument::Band(const QList<int>& counts) const {
+    int lines = 0;
+    for (int n : counts) lines += n;
+    return lines * lh_ + (counts.size() > 1 ? 0.25 * lh_ : 0);
+}
+
+const QList<int>& ReportDocument::PageStarts() const {
+    if (pageStarts_) return *pageStarts_;
+    // Whole entries only: one that does not fit below the last starts the next page.
+    QList<int> starts{0};
     const int rows = source_.RowCount();
-    const int pages = std::max(1, (rows + rowsPerPage_ - 1) / rowsPerPage_);
-    const int lastRows = rows - (pages - 1) * rowsPerPage_;
-    if (footerH_ > 0 && bodyTop_ + lastRows * band_ + footerH_ > bodyBottom_ + 1e-9)
-        return pages + 1;
-    return pages;
+    const double room = bodyBottom_ - bodyTop_ + 1e-9;
+    double used = 0;
+    for (int row = 0; row < rows; ++row) {
+        const double band = Band(LineCounts(row));
+        if (used > 0 && used + band > room) {
+            starts << row;
+            used = 0;
+        }
+        used += band;
+    }
+    // The count and sums after the last entry go on a page of their own when they do not fit.
+    if (footerH_ > 0 && used + footerH_ > room) starts << rows;
+    pageStarts_ = starts;
+    return *pageStarts_;
+}
+
+int ReportDocument::PageCount() const {
+    return int(PageStarts().size());
 }
 
 QString ReportDocument::Header(const QString& text) const {
@@ -99,7 +192,7 @@ QString ReportDocument::Header(const QString& text) const {
     return out;
 }
 
-QString ReportDocument::CellText(const ReportColumn& c, int row) {
+QString ReportDocument::CellText(const ReportColumn& c, int row) const {
     QStringList groups;
     for (const QStringList& group : c.fields) {
         QStringList parts;
@@ -113,12 +206,22 @@ QString ReportDocument::CellText(const ReportColumn& c, int row) {
     return groups.join(QStringLiteral(", "));
 }
 
+QStringList ReportDocument::CellLines(const ReportColumn& c, int row) const {
+    QStringList lines = WrapToWidth(CellText(c, row), cellFont_, c.width - kColumnGap);
+    // Only a text far too long for its column fills more than a page: its end is cut there.
+    if (lines.size() > maxCellLines_) {
+        lines.resize(maxCellLines_);
+        lines.last() += QChar(0x2026);
+    }
+    return lines;
+}
+
 QString ReportDocument::TotalText(const ReportTotal& t, int first, int end) {
     if (!t.sum) return t.text.arg(end - first);
     long long cents = 0;
     for (int row = first; row < end; ++row)
         cents = AddCents(cents, CountedCents(source_.Value(row, t.field)));
-    return t.text.arg(CentsText(cents));
+    return t.text.arg(TotalMoneyText(cents));
 }
 
 void ReportDocument::RenderPage(QPainter& p, int page) {
@@ -159,32 +262,39 @@ void ReportDocument::RenderPage(QPainter& p, int page) {
         double x = m;
         for (const ReportColumn& c : layout_.columns) {
             if (c.line != line) continue;
-            text(x, y, c.width - kColumnGap, lh_, c.right ? Qt::AlignRight : Qt::AlignLeft,
-                 c.heading, bold);
+            // Whole, condensed where the device measures it wider than its column.
+            DrawTextLine(p, QRectF(X(x), Y(y), X(c.width - kColumnGap), Y(lh_)),
+                         c.right ? Qt::AlignRight : Qt::AlignLeft, c.heading, bold);
             x += c.width;
         }
         y += lh_;
     }
     p.drawLine(QPointF(X(m), Y(y + 0.1 * lh_)), QPointF(X(right), Y(y + 0.1 * lh_)));
 
-    // Entries of this page.
+    // Entries of this page, each cell's text wrapped within its column.
     const int rows = source_.RowCount();
-    const int first = std::min(rows, page * rowsPerPage_);
-    const int end = std::min(rows, first + rowsPerPage_);
+    const QList<int>& starts = PageStarts();
+    const int first = starts[page];
+    const int end = page + 1 < starts.size() ? starts[page + 1] : rows;
     y = bodyTop_;
     for (int row = first; row < end; ++row) {
+        const QList<int> counts = LineCounts(row);
+        double lineY = y;
         for (int line = 1; line <= lines; ++line) {
             double x = m;
             for (const ReportColumn& c : layout_.columns) {
                 if (c.line != line) continue;
-                text(x, y + (line - 1) * lh_, c.width - kColumnGap, lh_,
-                     c.right ? Qt::AlignRight : Qt::AlignLeft, CellText(c, row), plain);
+                const QStringList cell = CellLines(c, row);
+                for (int k = 0; k < cell.size(); ++k)
+                    DrawTextLine(p,
+                                 QRectF(X(x), Y(lineY + k * lh_), X(c.width - kColumnGap), Y(lh_)),
+                                 c.right ? Qt::AlignRight : Qt::AlignLeft, cell[k], plain);
                 x += c.width;
             }
+            lineY += counts[line - 1] * lh_;
         }
-        y += band_;
+        y += Band(counts);
     }
-
     // The count and sums after the last entry.
     if (page == PageCount() - 1 && !layout_.footer.isEmpty()) {
         if (!footerTexts_) {

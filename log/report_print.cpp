@@ -1,5 +1,6 @@
 #include "log/report_print.h"
 
+#include "core/clock.h"
 #include "core/error.h"
 #include "core/output_target.h"
 #include "core/whole_file.h"
@@ -15,7 +16,12 @@ namespace qm {
 void PreparePrinter(QPrinter& printer, const PagedDocument& document) {
     printer.setFullPage(true);
     printer.setPageLayout(document.PageLayout());
-    printer.setDocName(QStringLiteral("ReportPrinter Report"));
+    // The print dialog offers the job's name as the PDF file's.
+    printer.setDocName(ReportJobName(document));
+}
+
+QString ReportJobName(const PagedDocument& document) {
+    return document.Name() + u' ' + CurrentDate().toString(Qt::ISODate);
 }
 
 bool ChooseReportOutput(LogUi& ui, const PagedDocument& document, QPrinter& printer) {

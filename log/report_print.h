@@ -11,6 +11,10 @@ namespace qm {
 // Sets the printer up for the document: Letter, its orientation, full page, the job title.
 void PreparePrinter(QPrinter& printer, const PagedDocument& document);
 
+// The job title: what the document is and today's date, "Firm Mailing Book 2026-12-11". The
+// print dialog offers it as the PDF file's name, with ".pdf".
+QString ReportJobName(const PagedDocument& document);
+
 // "Output Options" (LogUi::ChooseOutput) for the document; false when cancelled.
 bool ChooseReportOutput(LogUi& ui, const PagedDocument& document, QPrinter& printer);
 

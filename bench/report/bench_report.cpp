@@ -1,5 +1,6 @@
-// Time to the first preview page: a 100,000-entry log against a 1,000-entry log. Pages are
-// laid out on demand, so the long log should take about as long as the short one.
+// Time to the first preview page: a 100,000-entry log against a 1,000-entry log. Long texts
+// wrap and their entries grow, so the page breaks need every entry measured once before the
+// first page shows; a page is then drawn from its own entries only.
 #include "log/log_commands.h"
 #include "log/log_table.h"
 #include "log/ui/report_preview.h"

@@ -1,5 +1,6 @@
 #include "log/ui/book_dialog.h"
 
+#include "core/short_date.h"
 #include "log/ui/range_buttons.h"
 
 #include <QDateEdit>
@@ -40,9 +41,11 @@ TF_BookChoice::TF_BookChoice(const BookChoice& initial, QWidget* parent)
     editFrom_->setObjectName(QStringLiteral("editFrom"));
     editFrom_->setCalendarPopup(true);
     editFrom_->setAccessibleName(QStringLiteral("The pieces logged from"));
+    editFrom_->setDisplayFormat(ShortDateFormat());
     editTo_ = new QDateEdit(initial.range.to, pieces);
     editTo_->setObjectName(QStringLiteral("editTo"));
     editTo_->setCalendarPopup(true);
+    editTo_->setDisplayFormat(ShortDateFormat());
     grid->addWidget(rbRange_, 1, 0);
     grid->addWidget(editFrom_, 1, 1);
     auto* to = new QLabel(QStringLiteral("&to"), pieces);

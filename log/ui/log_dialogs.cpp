@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/program_folder.h"
+#include "core/short_date.h"
 #include "log/log_export.h"
 #include "log/log_table.h"
 #include "log/report_print.h"
@@ -170,9 +171,11 @@ TF_DateRange::TF_DateRange(const QString& title, const DateRange& initial, QWidg
     editFrom_ = new QDateEdit(initial.from, this);
     editFrom_->setObjectName(QStringLiteral("editFrom"));
     editFrom_->setCalendarPopup(true);
+    editFrom_->setDisplayFormat(ShortDateFormat());
     editTo_ = new QDateEdit(initial.to, this);
     editTo_->setObjectName(QStringLiteral("editTo"));
     editTo_->setCalendarPopup(true);
+    editTo_->setDisplayFormat(ShortDateFormat());
     form->addRow(QStringLiteral("&From:"), editFrom_);
     form->addRow(QStringLiteral("&To:"), editTo_);
     layout->addLayout(form);

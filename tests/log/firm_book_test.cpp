@@ -8,7 +8,9 @@
 #include "core/settings.h"
 #include "log/book_table.h"
 #include "log/firm_book.h"
+#include "log/ui/report_preview.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -37,8 +39,8 @@ std::array<QString, 5> Sender() {
 // delivery, total, in cents; the piece count in `pieces`.
 std::vector<long long> Totals(const QString& text, const QString& label, int* pieces) {
     const QRegularExpression re(QRegularExpression::escape(label) +
-                                QStringLiteral(" \\((\\d+) pieces?\\)\\s+([0-9.]+)\\s+([0-9.]+)"
-                                               "\\s+([0-9.]+)\\s+([0-9.]+)\\s+([0-9.]+)"));
+                                QStringLiteral(" \\((\\d+) pieces?\\)\\s+([0-9.,]+)\\s+([0-9.,]+)"
+                                               "\\s+([0-9.,]+)\\s+([0-9.,]+)\\s+([0-9.,]+)"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch()) {
         ADD_FAILURE() << "no " << label.toStdString() << " in\n" << text.toStdString();
@@ -46,7 +48,7 @@ std::vector<long long> Totals(const QString& text, const QString& label, int* pi
     }
     *pieces = m.captured(1).toInt();
     std::vector<long long> cents;
-    for (int i = 2; i <= 6; ++i) cents.push_back(MoneyCents(m.captured(i)));
+    for (int i = 2; i <= 6; ++i) cents.push_back(MoneyCents(m.captured(i).remove(u',')));
     return cents;
 }
 
@@ -390,6 +392,7 @@ TEST_F(FirmBookTest, ThreePiecesInNumericalOrderWithTheirTotalsCountAndBoxes) {
                  QStringLiteral("  2.10")));
 
     const QString text = Book(QStringLiteral("book.pdf"), {QDate(2008, 3, 5), QDate(2008, 3, 5)});
+    EXPECT_EQ(ui.offeredNames, QStringList{QStringLiteral("Firm Mailing Book 2008-03-05")});
     EXPECT_EQ(ui.bookDefault.from, QDate(2008, 3, 5)); // today by default
     EXPECT_EQ(ui.bookDefault.to, QDate(2008, 3, 5));
     for (const char* s :
@@ -541,6 +544,104 @@ TEST(FirmBook, UnusedLinesOfTheLastPageAreStruckThroughWithOneDiagonal) {
     // A full last page has nothing to strike.
     EXPECT_TRUE(FirmBookDocument({}, pieces(perPage)).UnusedLinesArea().isEmpty());
     EXPECT_EQ(FirmBookDocument({}, pieces(perPage)).PageCount(), 1);
+}
+
+// Long address lines wrap within their column and the piece's row grows; pieces stay whole on
+// their page; large totals are grouped by thousands.
+TEST(FirmBook, LongAddressesWrapAndTotalsAreGrouped) {
+    auto name = [](int i) {
+        return QStringLiteral("NA%1 MASSACHUSETTS GENERAL HOSPITAL PATIENTS ACCOUNTS NZ%1")
+            .arg(i, 3, 10, QChar(u'0'));
+    };
+    auto city = [](int i) {
+        return QStringLiteral("CA%1 NORTH LITTLE ROCK ARKANSAS RIVER VALLEY COUNTIES CZ%1")
+            .arg(i, 3, 10, QChar(u'0'));
+    };
+    QList<BookPiece> pieces;
+    for (int i = 0; i < 20; ++i) {
+        BookPiece p;
+        p.article = Article(i + 1);
+        p.lines = {name(i), QStringLiteral("12 Main St"), name(i) + u' ' + city(i) + " AR 72114",
+                   city(i) + QStringLiteral(" AR 72114")};
+        p.money = {QStringLiteral("74100.00"), QStringLiteral("16.19"), QString(), QString(),
+                   QStringLiteral("74116.19")};
+        pieces << p;
+    }
+    FirmBookDocument book({}, pieces);
+    ASSERT_GE(book.PageCount(), 2);
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(book, dir.filePath(QStringLiteral("long.pdf")));
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), book.PageCount());
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const auto on = std::find_if(pages.begin(), pages.end(), [&](const QString& page) {
+            return page.contains(name(i).section(u' ', 0, 0));
+        });
+        ASSERT_NE(on, pages.end());
+        const qsizetype from = on->indexOf(name(i).section(u' ', 0, 0));
+        for (const QString& line : pieces[i].lines)
+            EXPECT_TRUE(WordsInOrder(*on, line, from)) << line.toStdString() << "\n"
+                                                       << on->toStdString();
+        EXPECT_LT(on->indexOf(city(i).section(u' ', -1)),
+                  on->indexOf(QStringLiteral("Totals on this page")));
+    }
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("1,482,323.80")))
+        << pages.last().toStdString();
+    int count = 0;
+    EXPECT_EQ(Totals(pages.last(), QStringLiteral("Totals of this book"), &count)[4], 148232380);
+    EXPECT_EQ(count, 20);
+}
+
+// Every column heading prints whole, within its column, at every zoom of the preview as on
+// paper: "Total Postage and Fees" included.
+TEST(FirmBook, ColumnHeadingsFitTheirColumnsAtEveryZoom) {
+    FirmBookDocument book({}, {});
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(book, dir.filePath(QStringLiteral("empty.pdf")));
+    const char* const headings[] = {"Line",
+                                    "Article Number",
+                                    "Name and Address of Addressee",
+                                    "Postage",
+                                    "Certified Fee",
+                                    "Return Receipt Fee",
+                                    "Restricted Delivery Fee",
+                                    "Total Postage and Fees"};
+    const qsizetype top = text.indexOf(QStringLiteral("Kind of Mail"));
+    for (const char* heading : headings)
+        EXPECT_TRUE(WordsInOrder(text, QString::fromLatin1(heading), top)) << heading;
+
+    // The preview's zoom levels, and page width: any resolution between, on screens of one and
+    // two device pixels a point.
+    TF_ReportPreview preview(book);
+    auto* zoom = preview.findChild<QComboBox*>(QStringLiteral("cbZoom"));
+    ASSERT_NE(zoom, nullptr);
+    QList<double> dpis;
+    for (int i = 0; i < zoom->count(); ++i)
+        if (const int percent = zoom->itemData(i).toInt(); percent > 0)
+            dpis << 96.0 * percent / 100;
+    for (int dpi = 40; dpi <= 300; dpi += 11) dpis << dpi; // a page image has whole dots an inch
+    for (const double dpi : dpis) {
+        SCOPED_TRACE(dpi);
+        const QImage page = book.RenderPageImage(0, dpi);
+        for (int c = 0; c < 8; ++c) {
+            SCOPED_TRACE(headings[c]);
+            const QRectF area = book.HeadingArea(c);
+            // The column's slot: from just left of it to just left of the next column.
+            const double slotRight = c + 1 < 8 ? book.HeadingArea(c + 1).left() - 0.02 : 11.0;
+            const QRect allowed = QRectF(area.topLeft() * dpi, area.bottomRight() * dpi)
+                                      .toAlignedRect()
+                                      .adjusted(-1, -1, 1, 1);
+            int inside = 0, outside = 0;
+            for (int y = int((area.top() - 0.07) * dpi); y < int(area.bottom() * dpi); ++y)
+                for (int x = int((area.left() - 0.02) * dpi); x < int(slotRight * dpi); ++x) {
+                    if (x >= page.width() || qGray(page.pixel(x, y)) >= 160) continue;
+                    (allowed.contains(x, y) ? inside : outside)++;
+                }
+            EXPECT_GT(inside, 0);
+            EXPECT_EQ(outside, 0);
+        }
+    }
 }
 
 TEST(FirmBook, ArticleNumbersCompareAsNumbers) {

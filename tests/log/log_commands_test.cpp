@@ -95,6 +95,11 @@ TEST_F(LogCommandTest, EveryOrderListsTheEntriesInItsSequence) {
             EXPECT_TRUE(text.contains(QStringLiteral("Number of pieces: 5"))) << c.why;
             EXPECT_TRUE(text.contains(QStringLiteral("Total: 46.50"))) << c.why; // 5 x 9.30
             EXPECT_TRUE(text.contains(QStringLiteral("Date Printed: "))) << c.why;
+            // The print dialog offers the report's title and the day as the PDF file's name.
+            EXPECT_EQ(ui.offeredNames.last(),
+                      r == LogReport::FullDetail
+                          ? QStringLiteral("Mailing Log Full Detail 2008-03-05")
+                          : QStringLiteral("Mailing Log Short Detail 2008-03-05"));
         }
     }
     EXPECT_TRUE(ui.errors.isEmpty());
@@ -127,8 +132,9 @@ TEST_F(LogCommandTest, ChangedHeadingAndWidthInTheProjectFileTakeEffect) {
     const QString text = Report(LogOrder::Record, LogReport::ShortDetail, f.fileName());
     EXPECT_TRUE(text.contains(QStringLiteral("Tracking No.")));
     EXPECT_FALSE(text.contains(QStringLiteral("Mailer Number")));
-    // 0.9 inch holds only the start of the number.
-    EXPECT_FALSE(text.contains(QStringLiteral("9214 7123 4567")));
+    // 0.9 inch holds only the start of the number on a line; the rest wraps below it.
+    EXPECT_FALSE(text.contains(QStringLiteral("9214 7123 4567 8900")));
+    EXPECT_TRUE(WordsInOrder(text, QStringLiteral("9214 7123 4567 8900 0000 30")));
 }
 
 TEST_F(LogCommandTest, EmptyLogSaysSoAndOpensNothing) {

@@ -179,6 +179,7 @@ public:
     }
     QString ChooseArchiveFile() override { return archive; }
     bool ChooseOutput(QPrinter& printer) override {
+        offeredNames << printer.docName();
         if (pdf.isEmpty()) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -219,8 +220,33 @@ public:
     }
 
     int asked = 0;
+    QStringList offeredNames; // the job name the print dialog was opened with, each time
     DateRange bookDefault;
     BookChoice bookOffered; // what the command offered, counts included
 };
+
+// Prints every page of a document into a PDF and returns its text.
+inline QString RenderToPdf(PagedDocument& doc, const QString& pdf, QStringList* status = nullptr) {
+    QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer, doc);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ScriptedUi ui;
+    const auto progress = ui.Status();
+    EXPECT_TRUE(PrintReport(doc, printer, *progress));
+    if (status) *status = ui.status;
+    return PdfText(pdf);
+}
+
+// Whether the blank-separated words of `text` all appear in `in`, in their order, from `from`.
+inline bool WordsInOrder(const QString& in, const QString& text, qsizetype from = 0) {
+    qsizetype at = from;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        at = in.indexOf(word, at);
+        if (at < 0) return false;
+        at += word.size();
+    }
+    return true;
+}
 
 } // namespace qm::testing

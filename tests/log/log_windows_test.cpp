@@ -197,6 +197,37 @@ TEST_F(LogWindowTest, DateRangeDialogRefusesABackwardRange) {
     EXPECT_EQ(exportRange.result(), 0);
 }
 
+// The date fields read U.S. under the C locale; a locale naming its country keeps its own.
+TEST(DateFields, ShowUsDatesUnderTheCLocale) {
+    struct Restore {
+        QByteArray saved = qgetenv("LC_ALL");
+        ~Restore() {
+            if (saved.isNull())
+                qunsetenv("LC_ALL");
+            else
+                qputenv("LC_ALL", saved);
+        }
+    } restore;
+    for (const auto& [locale, shown] :
+         {std::pair{"C", "12/11/2026"}, {"de_DE.UTF-8", "11.12.26"}}) {
+        SCOPED_TRACE(locale);
+        qputenv("LC_ALL", locale);
+        const DateRange day{QDate(2026, 12, 11), QDate(2026, 12, 11)};
+        TF_DateRange range(QStringLiteral("Export Log"), day);
+        BookChoice offered;
+        offered.range = day;
+        TF_BookChoice book(offered);
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&range, &book}) {
+            for (const char* name : {"editFrom", "editTo"}) {
+                auto* edit = dialog->findChild<QDateEdit*>(QString::fromLatin1(name));
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(edit->text(), QString::fromLatin1(shown))
+                    << dialog->objectName().toStdString() << " " << name;
+            }
+        }
+    }
+}
+
 // The book dialog offers the new pieces first, a date range, and a recorded book by number
 // only when there is one.
 TEST_F(LogWindowTest, BookDialogOffersTheNewPiecesARangeAndARecordedBook) {

@@ -2,6 +2,7 @@
 // with status and cancel. Pages are read back from PDF with pdftotext.
 #include "log_test_util.h"
 
+#include "log/firm_book.h"
 #include "log/report_layout.h"
 #include "log/ui/report_preview.h"
 
@@ -36,6 +37,39 @@ public:
 private:
     int rows_;
 };
+
+// Rows whose values a function gives.
+class FnSource : public ReportSource {
+public:
+    FnSource(int rows, std::function<QString(int, const QString&)> value)
+        : rows_(rows), value_(std::move(value)) {}
+    int RowCount() const override { return rows_; }
+    QString Value(int row, const QString& field) override { return value_(row, field); }
+
+private:
+    int rows_;
+    std::function<QString(int, const QString&)> value_;
+};
+
+// 60 characters each, in words, with a first and a last word of the row's own.
+QString LongText(const char* pattern, int row) {
+    return QString::fromLatin1(pattern).arg(row + 1, 3, 10, QChar(u'0'));
+}
+const char* const kLongName = "NA%1 MASSACHUSETTS GENERAL HOSPITAL PATIENTS ACCOUNTS NZ%1";
+const char* const kLongCity = "CA%1 NORTH LITTLE ROCK ARKANSAS RIVER VALLEY COUNTIES CZ%1";
+const char* const kLongComment = "MA%1 RETURNED UNCLAIMED NOTICES OF LEASE RENEWAL UNIT MZ%1";
+const char* const kLongRe = "RA%1 ACCOUNT 7 DELINQUENT PROPERTY TAXES FINAL NOTICE RZ%1";
+
+QString LongValue(int row, const QString& field) {
+    if (field == u"mailernum") return QStringLiteral("N%1").arg(row + 1, 6, 10, QChar(u'0'));
+    if (field == u"sentname0") return LongText(kLongName, row);
+    if (field == u"city") return LongText(kLongCity, row);
+    if (field == u"comments") return LongText(kLongComment, row);
+    if (field == u"re") return LongText(kLongRe, row);
+    if (field == u"state") return QStringLiteral("AR");
+    if (field == u"total") return QStringLiteral("  9.30");
+    return QString();
+}
 
 const char* kSmallProject = R"(# a small project
 report Small
@@ -106,19 +140,6 @@ TEST(ReportProject, CompanionFileDefinesTheReports) {
     }
 }
 
-// Renders pages of a document into a PDF and returns its text.
-QString RenderToPdf(ReportDocument& doc, const QString& pdf, QStringList* status = nullptr) {
-    QPrinter printer(QPrinter::HighResolution);
-    PreparePrinter(printer, doc);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    ScriptedUi ui;
-    const auto progress = ui.Status();
-    EXPECT_TRUE(PrintReport(doc, printer, *progress));
-    if (status) *status = ui.status;
-    return PdfText(pdf);
-}
-
 // Absurd stored amounts neither overflow a total nor its text.
 TEST(ReportDocument, MoneyTotalsDoNotOverflow) {
     EXPECT_EQ(MoneyCents(QStringLiteral(" 2.40")), 240);
@@ -133,17 +154,20 @@ TEST(ReportDocument, MoneyTotalsDoNotOverflow) {
               QStringLiteral("-92233720368547758.08"));
 }
 
-TEST(ReportDocument, FirstPageOfALongLogReadsOnlyItsRows) {
+// The page breaks need every row measured, once; a page then reads only its own rows.
+TEST(ReportDocument, PagesOfALongLogReadOnlyTheirRows) {
     const ReportProject p = ParseReportProject(QString::fromUtf8(kSmallProject), "p");
     CountingSource source(100000);
     ReportDocument doc(*p.Find(QStringLiteral("Small")), source);
     const int pages = doc.PageCount();
-    EXPECT_TRUE(source.read.isEmpty()); // the page count needs no rows
+    EXPECT_EQ(source.read.size(), 100000);
     const int full = (100000 + doc.RowsPerPage() - 1) / doc.RowsPerPage();
     EXPECT_TRUE(pages == full || pages == full + 1) << pages; // the totals may need a page
-    doc.RenderPageImage(0, 50);
+    source.read.clear();
+    doc.RenderPageImage(1, 50);
     EXPECT_EQ(source.read.size(), doc.RowsPerPage());
-    EXPECT_EQ(*std::max_element(source.read.begin(), source.read.end()), doc.RowsPerPage() - 1);
+    EXPECT_EQ(*std::min_element(source.read.begin(), source.read.end()), doc.RowsPerPage());
+    EXPECT_EQ(*std::max_element(source.read.begin(), source.read.end()), 2 * doc.RowsPerPage() - 1);
 }
 
 TEST(ReportDocument, PagesCarryHeaderNumbersAndTheTotalsAtTheEnd) {
@@ -184,6 +208,163 @@ TEST(ReportDocument, FooterThatDoesNotFitGoesOnAnExtraPage) {
     EXPECT_LT(page2, count);
 }
 
+// Long names, cities, comments and REs wrap within their columns in every report: each word
+// prints, in order, and an entry is never split across pages nor runs into the page's foot.
+TEST(ReportDocument, LongTextsWrapWithinTheirColumnsAndEntriesStayWhole) {
+    for (const char* pattern : {kLongName, kLongCity, kLongComment, kLongRe})
+        ASSERT_EQ(LongText(pattern, 0).size(), 60) << pattern;
+    const ReportProject companion = LoadReportProject(CompanionProject());
+    const ReportProject own = ParseReportProject(QStringLiteral(R"(
+report Boxed
+  title "Boxed Report"
+  paper Letter portrait
+  font Arial 10
+  column 1 mailernum 1.2 left "Number"
+  column 1 sentname0 1.6 left "Name"
+  column 1 city 1.2 left "City"
+  column 2 comments 2.0 left "Comments"
+  column 2 re 2.0 left "RE"
+  pagefooter count "Pieces on this page: %1"
+  box 3 1 "Checked by"
+  footer count "Number of pieces: %1"
+end
+)"),
+                                                 "p");
+    struct Case {
+        const ReportLayout* layout;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {companion.Find(QStringLiteral("FullDetail")),
+         {kLongName, kLongCity, kLongComment, kLongRe}},
+        {companion.Find(QStringLiteral("ShortDetail")), {kLongName, kLongCity}},
+        {own.Find(QStringLiteral("Boxed")), {kLongName, kLongCity, kLongComment, kLongRe}},
+    };
+    QTemporaryDir dir;
+    const int rows = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout->name.toStdString());
+        FnSource source(rows, LongValue);
+        ReportDocument doc(*c.layout, source);
+        const QString text = RenderToPdf(doc, dir.filePath(c.layout->name + ".pdf"));
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), doc.PageCount());
+        ASSERT_GE(pages.size(), 2);
+        for (const ReportColumn& column : c.layout->columns) // the headings whole
+            EXPECT_TRUE(pages.first().contains(column.heading)) << column.heading.toStdString();
+        for (int row = 0; row < rows; ++row) {
+            SCOPED_TRACE(row + 1);
+            const QString number = QStringLiteral("N%1").arg(row + 1, 6, 10, QChar(u'0'));
+            const auto on = std::find_if(pages.begin(), pages.end(),
+                                         [&](const QString& p) { return p.contains(number); });
+            ASSERT_NE(on, pages.end());
+            const QString& page = *on;
+            for (const char* pattern : c.texts)
+                EXPECT_TRUE(WordsInOrder(page, LongText(pattern, row), page.indexOf(number)))
+                    << LongText(pattern, row).toStdString() << "\n"
+                    << page.toStdString();
+            // Above the page's own count, when the layout has one.
+            const qsizetype foot = page.indexOf(QStringLiteral("Pieces on this page"));
+            for (const char* pattern : c.texts) {
+                if (foot >= 0) {
+                    EXPECT_LT(page.indexOf(LongText(pattern, row).section(u' ', -1)), foot);
+                }
+            }
+        }
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("Number of pieces: %1").arg(rows)));
+    }
+}
+
+// What is drawn below the entries is measured in the page layout: the grown entries of a full
+// page end above the line of the page's foot.
+TEST(ReportDocument, GrownEntriesEndAboveTheFootOfThePage) {
+    const QString project = QStringLiteral(R"(
+report Boxed
+  title "Boxed Report"
+  paper Letter portrait
+  font Arial 10
+  column 1 mailernum 1.2 left "Number"
+  column 1 sentname0 %1 left "Name"
+  pagefooter count "Pieces on this page: %2"
+end
+)");
+    // Long names in a usual column; a name of 250 characters in a column a few letters wide,
+    // more lines than a page holds.
+    const std::pair<const char*, std::function<QString(int, const QString&)>> cases[] = {
+        {"1.6", LongValue}, {"0.3", [](int row, const QString& field) {
+                                 return field == u"sentname0" ? QStringLiteral("WORD ").repeated(50)
+                                                              : LongValue(row, field);
+                             }}};
+    for (const auto& [width, value] : cases) {
+        SCOPED_TRACE(width);
+        const ReportProject p =
+            ParseReportProject(project.arg(QString::fromLatin1(width), "%1"), "p");
+        FnSource source(60, value);
+        ReportDocument doc(*p.Find(QStringLiteral("Boxed")), source);
+        ASSERT_GE(doc.PageCount(), 2);
+        EXPECT_LT(doc.PageStarts()[1], doc.RowsPerPage()); // the page held fewer, taller entries
+        const double dpi = 100;
+        const QImage page = doc.RenderPageImage(0, dpi);
+        // The rule over the page's count: the lowest full-width line of ink.
+        int rule = -1;
+        for (int y = page.height() - 1; y > 0 && rule < 0; --y) {
+            int ink = 0;
+            for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 128;
+            if (ink > page.width() * 0.8) rule = y;
+        }
+        ASSERT_GT(rule, page.height() / 2);
+        // The last entry's text ends above it, a blank strip between.
+        for (int y = rule - 1; y > rule - 4; --y)
+            for (int x = 0; x < page.width(); ++x)
+                ASSERT_GE(qGray(page.pixel(x, y)), 128) << x << "," << y;
+    }
+}
+
+// Money totals are grouped by thousands; stored amounts are not.
+TEST(ReportDocument, TotalsHaveThousandsSeparators) {
+    struct Case {
+        long long cents;
+        const char* text;
+    } cases[] = {{0, "0.00"},
+                 {99999, "999.99"},
+                 {100000, "1,000.00"},
+                 {148232380, "1,482,323.80"},
+                 {-148232380, "-1,482,323.80"},
+                 {kMaxCents, "999,999,999,999,999.99"}};
+    for (const Case& c : cases) EXPECT_EQ(TotalMoneyText(c.cents), QString::fromLatin1(c.text));
+
+    const ReportProject p = ParseReportProject(QString::fromUtf8(kSmallProject), "p");
+    FnSource source(20, [](int row, const QString& field) {
+        if (field == u"total") return QStringLiteral(" 74116.19");
+        return field == u"mailernum" ? QStringLiteral("N%1").arg(row + 1) : QString();
+    });
+    ReportDocument doc(*p.Find(QStringLiteral("Small")), source);
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(doc, dir.filePath("t.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total: 1,482,323.80"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("74116.19"))); // each entry as logged
+}
+
+// The print dialog offers the job's name for a PDF file: what is printed and the day.
+TEST(ReportPrint, JobNamesSayWhatIsPrintedAndWhen) {
+    table::SetDateClock([] { return table::TDate{2026, 12, 11}; });
+    const ReportProject p = LoadReportProject(CompanionProject());
+    CountingSource source(3);
+    ReportDocument full(*p.Find(QStringLiteral("FullDetail")), source);
+    ReportDocument brief(*p.Find(QStringLiteral("ShortDetail")), source);
+    FirmBookDocument book({}, {});
+    const std::pair<PagedDocument*, const char*> cases[] = {
+        {&full, "Mailing Log Full Detail 2026-12-11"},
+        {&brief, "Mailing Log Short Detail 2026-12-11"},
+        {&book, "Firm Mailing Book 2026-12-11"},
+    };
+    for (const auto& [doc, name] : cases) {
+        QPrinter printer;
+        PreparePrinter(printer, *doc);
+        EXPECT_EQ(printer.docName(), QString::fromLatin1(name));
+    }
+    table::SetDateClock(nullptr);
+}
+
 TEST(ReportDocument, CancelAbortsThePrintJob) {
     const ReportProject p = ParseReportProject(QString::fromUtf8(kSmallProject), "p");
     CountingSource source(500);
@@ -210,7 +391,6 @@ TEST(ReportPreview, ShowsPagesOnDemandWithZoomAndNavigation) {
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Report Preview"));
     EXPECT_TRUE(preview.FitsWidth());
     EXPECT_EQ(doc.PagesRendered(), 1);
-    EXPECT_EQ(source.read.size(), doc.RowsPerPage());
 
     auto* image = preview.findChild<QLabel*>(QStringLiteral("pageImage"));
     ASSERT_NE(image, nullptr);

@@ -21,14 +21,15 @@ const QString kQueue = QStringLiteral("QmReportA4");
 
 class ReportCupsTest : public LogTest {};
 
-// Waits for the back end's file of the job titled "ReportPrinter Report" that is newer than
-// `since`; returns its path (the caller removes it).
-QString PrintedFile(const PrivateCups& cups, const QDateTime& since) {
+// Waits for the back end's file of the job whose title starts with `title` ("Firm Mailing
+// Book", then the day) that is newer than `since`; returns its path (the caller removes it).
+QString PrintedFile(const PrivateCups& cups, const QString& title, const QDateTime& since) {
+    // The back end names the file after the job title, blanks perhaps replaced.
+    const QString pattern = QString(title).replace(u' ', u'?') + QStringLiteral("*.pdf");
     QDeadlineTimer deadline(90000);
     while (!deadline.hasExpired()) {
         for (const QFileInfo& f :
-             QDir(OutputFolder())
-                 .entryInfoList({QStringLiteral("ReportPrinter*.pdf")}, QDir::Files, QDir::Time))
+             QDir(OutputFolder()).entryInfoList({pattern}, QDir::Files, QDir::Time))
             if (f.lastModified() >= since.addSecs(-1) && WrittenWhole(f.absoluteFilePath()))
                 return f.absoluteFilePath();
         QThread::msleep(200);
@@ -48,7 +49,7 @@ TEST_F(ReportCupsTest, ReportAndBookPrintOnLetterThroughAnA4Queue) {
     for (const char* name : {"Ann Archer", "Ben Baker"})
         Append(Piece(QString::fromLatin1(name), QStringLiteral("62701"), QStringLiteral("11")));
 
-    for (const std::string what : {"Short Detail", "Firm Mailing Book"}) {
+    for (const std::string what : {"Mailing Log Short Detail", "Firm Mailing Book"}) {
         SCOPED_TRACE(what);
         QWidget window;
         WidgetLogUi ui(&window);
@@ -72,7 +73,7 @@ TEST_F(ReportCupsTest, ReportAndBookPrintOnLetterThroughAnA4Queue) {
             RunLogReport(ui, LogPath(), CompanionProject(), LogOrder::Record,
                          ReportDestination::Printer, LogReport::ShortDetail);
         EXPECT_EQ(dialogPaper, QStringLiteral("Output Options"));
-        const QString pdf = PrintedFile(cups, since);
+        const QString pdf = PrintedFile(cups, QString::fromStdString(what), since);
         if (pdf.isEmpty()) continue;
         // Letter (the back end turns a landscape page upright), not the queue's A4.
         const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
