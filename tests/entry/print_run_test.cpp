@@ -878,8 +878,8 @@ TEST_F(PrintRun, MassPrintStopsAtNoAtAnUnsetCustomerIdAndAtCancel) {
         EXPECT_EQ(out.printed, 0);
         EXPECT_EQ(g_.SerialNum, QStringLiteral("0000041")) << unset;
         EXPECT_EQ(dialogs_.shown.last(),
-                  QStringLiteral("refuse: You can not print a Mailer with \"000000000\" as a "
-                                 "Customer ID. \r\nPlease enter in a Customer ID , and try "
+                  QStringLiteral("refuse: You can not print Mailers with no Customer ID.\n\n"
+                                 "Enter your Customer ID (Options, Mailer Number) and try "
                                  "again."));
     }
     EXPECT_EQ(target_.DocumentsEnded(), 0);
