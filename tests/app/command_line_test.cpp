@@ -288,9 +288,9 @@ TEST_F(CommandLineTest, CopiesMakingNewBooksAtOnceNeverListAPieceTwice) {
     EXPECT_EQ(all, logged); // every piece once
 }
 
-// Each page a sheet of its own: every logged address line printed whole on a line of its own,
-// no piece split across pages, the receiving post office's boxes and the stamp box on every
-// page, the book's totals on the last.
+// Each page a sheet of its own: every logged address line printed whole (wrapped within its
+// column when too wide), no piece split across pages, the receiving post office's boxes and the
+// stamp box on every page, the book's totals on the last.
 TEST_F(CommandLineTest, FirmMailingBookPrintsEachPieceWholeOnSheetsOfTheirOwn) {
     const std::array<QString, 4> full = {QStringLiteral("WESTERN REGIONAL HOLDINGS CORP"),
                                          QStringLiteral("ATTN: ACCOUNTS PAYABLE DEPT 30"),
@@ -357,10 +357,16 @@ TEST_F(CommandLineTest, FirmMailingBookPrintsEachPieceWholeOnSheetsOfTheirOwn) {
                   p == pages.size() - 1);
     }
     ASSERT_EQ(pageOf.size(), 12u);
+    // A line too wide for its column wraps within it (a word wider than the column inside the
+    // word): all of it stays on the piece's page, in order.
+    const auto solid = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("\\s")));
+    };
     for (const auto& [serial, lines] : address)
         for (const QString& line : lines)
-            EXPECT_TRUE(pages[pageOf[serial]].contains(line))
-                << serial << ": " << line.toStdString() << " not whole on its page";
+            EXPECT_TRUE(solid(pages[pageOf[serial]]).contains(solid(line)))
+                << serial << ": " << line.toStdString() << " not whole on its page\n"
+                << pages[pageOf[serial]].toStdString();
 }
 
 TEST_F(CommandLineTest, ExportAndReports) {
