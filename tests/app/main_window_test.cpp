@@ -412,13 +412,14 @@ TEST_F(MainWindowTest, PasteTakesAnAddressAndRefusesAnythingElse) {
     for (const char* br : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(br);
         type();
-        QGuiApplication::clipboard()->setText(
-            QStringList{"Wes West", "4 Oak Ave", "WINSTON-SALEM, NC 27101-2345", ""}.join(br));
+        QGuiApplication::clipboard()->setText(QStringList{
+            "Wes West", "Acme Law", "Suite 4", "4 Oak Ave", "WINSTON-SALEM, NC 27101-2345", ""}
+                                                  .join(br));
         test::ModalScript script;
         test::Find<QPushButton>(*w, "btnPaste")->click();
         EXPECT_EQ(script.messages, QStringList());
-        EXPECT_EQ(fields(),
-                  (QStringList{"Wes West\n4 Oak Ave\n", "WINSTON-SALEM", "NC", "27101-2345"}));
+        EXPECT_EQ(fields(), (QStringList{"Wes West\nAcme Law\nSuite 4\n4 Oak Ave", "WINSTON-SALEM",
+                                         "NC", "27101-2345"}));
     }
 
     // A city line alone empties the address lines.
