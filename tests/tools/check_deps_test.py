@@ -116,9 +116,11 @@ class CheckDepsTest(unittest.TestCase):
         status, output = run_check_deps(tree)
         self.assertEqual(status, 1, output)
         for including, header in planted.items():
+            why = (", which belongs to no target" if header == test_header
+                   else r" \(target \w+\) but \w+ does not link it")
             with self.subTest(including=including, header=header):
                 self.assertRegex(output, re.compile(
-                    rf"^{re.escape(including)}: includes {re.escape(header)}\b", re.MULTILINE))
+                    rf"^{re.escape(including)}: includes {re.escape(header)}{why}$", re.MULTILINE))
 
     def test_a_link_up_the_layers_and_a_second_include_folder_are_reported(self):
         tree = self.planted_copy("layers")
