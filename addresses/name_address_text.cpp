@@ -1,4 +1,4 @@
-#include "name_address_text.h"
+#include "addresses/name_address_text.h"
 
 #include <QStringDecoder>
 #include <string>

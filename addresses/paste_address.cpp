@@ -1,6 +1,6 @@
-#include "paste_address.h"
+#include "addresses/paste_address.h"
 
-#include "address_book_texts.h"
+#include "addresses/address_book_texts.h"
 
 namespace qm::addresses {
 

@@ -7,13 +7,13 @@
 #include "core/sender.h"
 #include "core/settings.h"
 #include "core/short_date.h"
-#include "engine_date.h"
-#include "engine_error.h"
 #include "log/log_commands.h"
 #include "log/log_export.h"
 #include "log/log_table.h"
 #include "log/ui/log_menu.h"
 #include "print/page.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

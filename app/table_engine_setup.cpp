@@ -2,8 +2,8 @@
 
 #include "core/program_folder.h"
 #include "core/short_date.h"
-#include "engine_date.h"
-#include "engine_error.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "core/clock.h"
 
-#include "engine_date.h"
+#include "table/engine_date.h"
 
 namespace qm {
 

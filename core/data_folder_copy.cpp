@@ -2,8 +2,8 @@
 
 #include "core/ini_profile.h"
 #include "core/whole_file.h"
-#include "file_io.h"
-#include "table_check.h"
+#include "table/file_io.h"
+#include "table/table_check.h"
 
 #include <QDir>
 #include <QDirIterator>

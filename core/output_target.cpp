@@ -4,7 +4,7 @@
 #include "core/data_folder.h"
 #include "core/settings.h"
 #include "core/settings_lock.h"
-#include "engine_util.h"
+#include "table/engine_util.h"
 
 #include <QDir>
 #include <QFile>

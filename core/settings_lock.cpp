@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QThread>
 
-#include "file_io.h"
+#include "table/file_io.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "core/whole_file.h"
 
-#include "file_io.h"
+#include "table/file_io.h"
 
 #include <QDir>
 #include <QFile>

@@ -16,7 +16,7 @@
 
 #include "addresses/name_address_text.h"
 #include "fuzz_support.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 using namespace qm;
 using namespace qm::table;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "table_check.h"
-#include "tzdbf.h"
+#include "table/table_check.h"
+#include "table/tzdbf.h"
 
 using namespace qm::table;
 using namespace qm::fuzz;

@@ -13,7 +13,7 @@
 //   ... print book n ...
 //   books.Append(n, numbers);
 
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QDate>
 #include <QSet>

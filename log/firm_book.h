@@ -10,7 +10,7 @@
 
 #include "log/log_commands.h"
 #include "log/paged_document.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "log/log_csv.h"
 
-#include "engine_date.h"
 #include "log/log_export.h"
 #include "log/report_document.h"
+#include "table/engine_date.h"
 
 #include "core/whole_file.h"
 

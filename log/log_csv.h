@@ -6,7 +6,7 @@
 
 #include "log/log_commands.h"
 #include "log/log_export.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QString>
 

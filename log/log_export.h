@@ -4,7 +4,7 @@
 // the chosen file.
 
 #include "log/log_commands.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "log/log_file_read.h"
 
-#include "dbf_file.h"
-#include "engine_util.h"
-#include "file_io.h"
+#include "table/dbf_file.h"
+#include "table/engine_util.h"
+#include "table/file_io.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "log/log_order.h"
 
-#include "engine_date.h"
+#include "table/engine_date.h"
 
 #include <algorithm>
 #include <string>

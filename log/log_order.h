@@ -1,7 +1,7 @@
 #pragma once
 // The orders of the log reports and the sequence of records they give.
 
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <cstdint>
 #include <vector>

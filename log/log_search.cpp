@@ -1,8 +1,8 @@
 #include "log/log_search.h"
 
-#include "codepage.h"
-#include "engine_date.h"
-#include "engine_util.h"
+#include "table/codepage.h"
+#include "table/engine_date.h"
+#include "table/engine_util.h"
 
 #include <QUrl>
 

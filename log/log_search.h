@@ -10,7 +10,7 @@
 
 #include "log/log_file_read.h"
 #include "log/log_order.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 
 #include "log/log_order.h"
 #include "log/report_document.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "log/log_structure_check.h"
 
-#include "engine_util.h"
-#include "table_check.h"
+#include "table/engine_util.h"
+#include "table/table_check.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 
 #include "log/log_file_read.h"
 
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,7 @@
 
 #include "piece/piece_log.h"
 #include "piece/print_request.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QDate>
 #include <QString>

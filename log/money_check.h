@@ -2,7 +2,7 @@
 // Money texts of the log that the program did not write (another program changed the log):
 // the book and the reports count them as nothing and name each.
 
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QStringList>
 

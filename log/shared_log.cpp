@@ -1,7 +1,7 @@
 #include "log/shared_log.h"
 
 #include "log/log_table.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QFileInfo>
 

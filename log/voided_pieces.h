@@ -3,7 +3,7 @@
 // was never mailed, so the book, the reports and the exports leave it out and say so.
 
 #include "log/log_order.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "blob_stream.h"
+#include "table/blob_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 namespace qm::table {
 

@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "table/codepage.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "dbf_file.h"
+#include "table/dbf_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "engine_date.h"
-#include "engine_error.h"
-#include "engine_util.h"
-#include "leftover_files.h"
-#include "memo_file.h"
-#include "memo_pack.h"
-#include "pack_swap.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
+#include "table/leftover_files.h"
+#include "table/memo_file.h"
+#include "table/memo_pack.h"
+#include "table/pack_swap.h"
 
 namespace qm::table {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_util.h"
-#include "file_io.h"
+#include "table/engine_util.h"
+#include "table/file_io.h"
 
 namespace qm::table {
 

@@ -1,4 +1,4 @@
-#include "engine_date.h"
+#include "table/engine_date.h"
 
 #include <cctype>
 #include <cstdio>

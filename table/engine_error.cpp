@@ -1,4 +1,4 @@
-#include "engine_error.h"
+#include "table/engine_error.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine_util.h"
+#include "table/engine_util.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "found_file.h"
+#include "table/found_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
+#include "table/file_io.h"
 
 namespace qm::table {
 

@@ -1,4 +1,4 @@
-#include "index_key.h"
+#include "table/index_key.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine_error.h"
+#include "table/engine_error.h"
 
 namespace qm::table {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dbf_file.h"
-#include "engine_date.h"
+#include "table/dbf_file.h"
+#include "table/engine_date.h"
 
 namespace qm::table {
 

@@ -1,14 +1,14 @@
-#include "index_order.h"
+#include "table/index_order.h"
 
 #include <unistd.h>
 
 #include <charconv>
 #include <cstring>
 
-#include "engine_error.h"
-#include "engine_util.h"
-#include "index_recovery.h"
-#include "table_check.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
+#include "table/index_recovery.h"
+#include "table/table_check.h"
 
 namespace qm::table {
 

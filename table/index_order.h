@@ -11,11 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "codepage.h"
-#include "dbf_file.h"
-#include "index_key.h"
-#include "index_semaphore.h"
-#include "mdx_file.h"
+#include "table/codepage.h"
+#include "table/dbf_file.h"
+#include "table/index_key.h"
+#include "table/index_semaphore.h"
+#include "table/mdx_file.h"
 
 namespace qm::table {
 

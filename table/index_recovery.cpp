@@ -1,7 +1,7 @@
-#include "index_recovery.h"
+#include "table/index_recovery.h"
 
-#include "engine_error.h"
-#include "engine_util.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
 
 namespace qm::table {
 

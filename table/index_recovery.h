@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dbf_file.h"
-#include "mdx_file.h"
+#include "table/dbf_file.h"
+#include "table/mdx_file.h"
 
 namespace qm::table {
 

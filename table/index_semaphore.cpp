@@ -1,10 +1,10 @@
-#include "index_semaphore.h"
+#include "table/index_semaphore.h"
 
 #include <time.h>
 
 #include <cerrno>
 
-#include "engine_error.h"
+#include "table/engine_error.h"
 
 namespace qm::table {
 

@@ -1,4 +1,4 @@
-#include "leftover_files.h"
+#include "table/leftover_files.h"
 
 #include <signal.h>
 #include <sys/types.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "engine_error.h"
-#include "engine_util.h"
-#include "file_io.h"
-#include "pack_swap.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
+#include "table/file_io.h"
+#include "table/pack_swap.h"
 
 namespace qm::table {
 

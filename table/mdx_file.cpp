@@ -1,4 +1,4 @@
-#include "mdx_file.h"
+#include "table/mdx_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <numeric>
 
-#include "engine_error.h"
-#include "engine_util.h"
-#include "index_key.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
+#include "table/index_key.h"
 
 namespace qm::table {
 namespace {

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_date.h"
-#include "file_io.h"
+#include "table/engine_date.h"
+#include "table/file_io.h"
 
 namespace qm::table {
 

@@ -1,4 +1,4 @@
-#include "memo_file.h"
+#include "table/memo_file.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "dbf_file.h"
-#include "engine_error.h"
+#include "table/dbf_file.h"
+#include "table/engine_error.h"
 
 namespace qm::table {
 

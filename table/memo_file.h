@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "codepage.h"
-#include "file_io.h"
+#include "table/codepage.h"
+#include "table/file_io.h"
 
 namespace qm::table {
 

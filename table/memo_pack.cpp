@@ -1,8 +1,8 @@
-#include "memo_pack.h"
+#include "table/memo_pack.h"
 
 #include <cerrno>
 
-#include "engine_error.h"
+#include "table/engine_error.h"
 
 namespace qm::table {
 

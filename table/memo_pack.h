@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "file_io.h"
-#include "memo_file.h"
+#include "table/file_io.h"
+#include "table/memo_file.h"
 
 namespace qm::table {
 

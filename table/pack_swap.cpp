@@ -1,4 +1,4 @@
-#include "pack_swap.h"
+#include "table/pack_swap.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "dbf_file.h"
-#include "engine_error.h"
-#include "file_io.h"
-#include "found_file.h"
-#include "memo_file.h"
+#include "table/dbf_file.h"
+#include "table/engine_error.h"
+#include "table/file_io.h"
+#include "table/found_file.h"
+#include "table/memo_file.h"
 
 namespace qm::table {
 

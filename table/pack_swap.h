@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "file_io.h"
+#include "table/file_io.h"
 
 namespace qm::table {
 

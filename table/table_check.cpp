@@ -1,4 +1,4 @@
-#include "table_check.h"
+#include "table/table_check.h"
 
 #include <climits>
 #include <cstdlib>
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "dbf_file.h"
-#include "engine_date.h"
-#include "engine_error.h"
-#include "engine_util.h"
-#include "index_key.h"
-#include "mdx_file.h"
-#include "memo_file.h"
+#include "table/dbf_file.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
+#include "table/index_key.h"
+#include "table/mdx_file.h"
+#include "table/memo_file.h"
 
 namespace qm::table {
 

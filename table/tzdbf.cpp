@@ -1,11 +1,11 @@
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 
-#include "engine_util.h"
+#include "table/engine_util.h"
 
 namespace qm::table {
 

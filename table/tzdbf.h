@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "codepage.h"
-#include "dbf_file.h"
-#include "engine_date.h"
-#include "engine_error.h"
-#include "work_area.h"
+#include "table/codepage.h"
+#include "table/dbf_file.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
+#include "table/work_area.h"
 
 namespace qm::table {
 

@@ -1,10 +1,10 @@
 // TTzDbf: index orders and the production index handled on open.
 #include <algorithm>
 
-#include "engine_util.h"
-#include "index_recovery.h"
-#include "table_check.h"
-#include "tzdbf.h"
+#include "table/engine_util.h"
+#include "table/index_recovery.h"
+#include "table/table_check.h"
+#include "table/tzdbf.h"
 
 namespace qm::table {
 namespace {

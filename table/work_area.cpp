@@ -1,4 +1,4 @@
-#include "work_area.h"
+#include "table/work_area.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine_error.h"
-#include "engine_util.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
 
 namespace qm::table {
 

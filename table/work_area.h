@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "codepage.h"
-#include "dbf_file.h"
-#include "engine_date.h"
-#include "index_order.h"
-#include "memo_file.h"
+#include "table/codepage.h"
+#include "table/dbf_file.h"
+#include "table/engine_date.h"
+#include "table/index_order.h"
+#include "table/memo_file.h"
 
 namespace qm::table {
 

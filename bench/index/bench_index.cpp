@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 using namespace qm::table;
 

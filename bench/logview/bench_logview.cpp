@@ -4,9 +4,9 @@
 #include "log/log_table.h"
 #include "log/ui/log_window.h"
 
-#include "engine_date.h"
-#include "engine_error.h"
-#include "tzdbf.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
+#include "table/tzdbf.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

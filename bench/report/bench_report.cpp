@@ -5,8 +5,8 @@
 #include "log/log_table.h"
 #include "log/ui/report_preview.h"
 
-#include "engine_date.h"
-#include "engine_error.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -20,7 +20,7 @@
 #include <shapefil.h>
 #include <xbase64/xbase64.h>
 
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 using namespace qm::table;
 using Clock = std::chrono::steady_clock;

@@ -5,8 +5,8 @@
 #include "log/log_export.h"
 #include "log/log_structure_check.h"
 #include "log/shared_log.h"
-#include "tzdbf.h"
-#include "tzdbf_model.h"
+#include "table/qt/tzdbf_model.h"
+#include "table/tzdbf.h"
 #include "widgets/date_field.h"
 
 #include <QCloseEvent>

@@ -13,16 +13,16 @@
 #include <thread>
 #include <vector>
 
-#include "dbf_file.h"
-#include "engine_date.h"
-#include "engine_error.h"
-#include "engine_util.h"
-#include "index_order.h"
-#include "index_recovery.h"
-#include "mdx_file.h"
-#include "memo_file.h"
-#include "table_check.h"
-#include "tzdbf.h"
+#include "table/dbf_file.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
+#include "table/index_order.h"
+#include "table/index_recovery.h"
+#include "table/mdx_file.h"
+#include "table/memo_file.h"
+#include "table/table_check.h"
+#include "table/tzdbf.h"
 
 using namespace qm::table;
 

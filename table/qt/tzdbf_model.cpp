@@ -1,4 +1,4 @@
-#include "tzdbf_model.h"
+#include "table/qt/tzdbf_model.h"
 
 #include <algorithm>
 #include <numeric>
@@ -7,7 +7,7 @@
 #include <QMetaObject>
 #include <QStringList>
 
-#include "engine_error.h"
+#include "table/engine_error.h"
 
 using qm::table::TTzDbf;
 

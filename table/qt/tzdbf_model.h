@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_error.h"
-#include "tzdbf.h"
+#include "table/engine_error.h"
+#include "table/tzdbf.h"
 
 class TTzDbfModel : public QAbstractTableModel {
     Q_OBJECT

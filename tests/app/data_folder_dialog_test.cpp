@@ -9,11 +9,11 @@
 #include "core/ini_profile.h"
 #include "core/settings.h"
 #include "decode.h"
-#include "engine_error.h"
 #include "entry/print_run.h"
 #include "log/log_table.h"
 #include "modal_script.h"
 #include "print/page_printer.h"
+#include "table/engine_error.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 
 #include "app/your_address.h"
 #include "modal_script.h"
+#include "table/tzdbf.h"
 #include "test_support.h"
-#include "tzdbf.h"
 #include "widgets/ask_with_buttons.h"
 #include "widgets/memo_lines.h"
 

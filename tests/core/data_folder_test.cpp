@@ -5,8 +5,8 @@
 #include "core/data_folder.h"
 #include "core/data_folder_copy.h"
 #include "core/ini_profile.h"
-#include "engine_error.h"
-#include "tzdbf.h"
+#include "table/engine_error.h"
+#include "table/tzdbf.h"
 
 #include <QCoreApplication>
 #include <QDir>

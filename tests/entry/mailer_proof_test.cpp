@@ -4,13 +4,13 @@
 #include "core/data_folder.h"
 #include "core/settings.h"
 #include "decode.h"
-#include "engine_date.h"
 #include "entry/mass_print.h"
 #include "entry/print_run.h"
 #include "ink.h"
 #include "numbers/barcode_data.h"
 #include "piece/piece_log.h"
 #include "print/page_printer.h"
+#include "table/engine_date.h"
 
 #include <QDir>
 #include <QFile>

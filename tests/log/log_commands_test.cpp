@@ -4,7 +4,7 @@
 #include "log_test_util.h"
 
 #include "core/short_date.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QRegularExpression>
 

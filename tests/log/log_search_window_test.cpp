@@ -9,7 +9,7 @@
 #include "log/log_commands.h"
 #include "log/log_search.h"
 #include "log/ui/log_window.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 #include "widgets/date_field.h"
 
 #include <cerrno>

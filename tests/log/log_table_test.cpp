@@ -4,7 +4,7 @@
 
 #include "core/settings.h"
 #include "entry/entry_fields.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QProcess>
 

@@ -7,8 +7,8 @@
 #include "log/report_document.h"
 #include "log/report_print.h"
 
-#include "engine_date.h"
-#include "engine_error.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,7 +14,7 @@
 #include "log/ui/log_dialogs.h"
 #include "log/ui/log_menu.h"
 #include "log/ui/log_window.h"
-#include "tzdbf.h"
+#include "table/tzdbf.h"
 
 #include <QAction>
 #include <QActionGroup>

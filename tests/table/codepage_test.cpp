@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "codepage.h"
+#include "table/codepage.h"
 
 namespace qm::table {
 namespace {

@@ -1,9 +1,9 @@
 // Bytes of the table files: create, open checks, records, header rewrite, close.
 #include <cstring>
 
-#include "dbf_file.h"
+#include "table/dbf_file.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

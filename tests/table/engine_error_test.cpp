@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

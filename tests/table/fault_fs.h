@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "file_io.h"
+#include "table/file_io.h"
 
 namespace qm::table::testing {
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "fault_fs.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

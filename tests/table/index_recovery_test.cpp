@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "fault_fs.h"
-#include "pack_swap.h"
 #include "qmtable_run.h"
+#include "table/pack_swap.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

@@ -15,9 +15,9 @@
 #include <set>
 
 #include "fault_fs.h"
-#include "index_key.h"
+#include "table/index_key.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

@@ -2,8 +2,8 @@
 // walk forward ends with the engine's index error instead of going round for ever.
 #include <set>
 
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

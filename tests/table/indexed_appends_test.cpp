@@ -8,10 +8,10 @@
 #include <set>
 #include <thread>
 
-#include "mdx_file.h"
 #include "qmtable_run.h"
+#include "table/mdx_file.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

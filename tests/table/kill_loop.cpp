@@ -20,12 +20,12 @@
 #include <sstream>
 #include <thread>
 
-#include "dbf_file.h"
-#include "engine_error.h"
-#include "engine_util.h"
-#include "mdx_file.h"
-#include "memo_file.h"
-#include "tzdbf.h"
+#include "table/dbf_file.h"
+#include "table/engine_error.h"
+#include "table/engine_util.h"
+#include "table/mdx_file.h"
+#include "table/memo_file.h"
+#include "table/tzdbf.h"
 
 extern char** environ;
 

@@ -9,11 +9,11 @@
 #include <map>
 
 #include "fault_fs.h"
-#include "memo_file.h"
-#include "pack_swap.h"
-#include "table_check.h"
+#include "table/memo_file.h"
+#include "table/pack_swap.h"
+#include "table/table_check.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "blob_stream.h"
-#include "memo_file.h"
-#include "table_check.h"
+#include "table/blob_stream.h"
+#include "table/memo_file.h"
+#include "table/table_check.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

@@ -34,8 +34,8 @@
 #include <iostream>
 #include <string>
 
-#include "dbf_file.h"
-#include "tzdbf.h"
+#include "table/dbf_file.h"
+#include "table/tzdbf.h"
 
 using namespace qm::table;
 

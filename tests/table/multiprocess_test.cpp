@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "fault_fs.h"
-#include "pack_swap.h"
+#include "table/pack_swap.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "dbf_file.h"
-#include "memo_file.h"
 #include "qmtable_run.h"
+#include "table/dbf_file.h"
+#include "table/memo_file.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

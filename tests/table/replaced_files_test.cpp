@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "pack_swap.h"
+#include "table/pack_swap.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "fault_fs.h"
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

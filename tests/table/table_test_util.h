@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine_date.h"
-#include "engine_error.h"
-#include "file_io.h"
-#include "table_check.h"
-#include "tzdbf.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
+#include "table/file_io.h"
+#include "table/table_check.h"
+#include "table/tzdbf.h"
 
 namespace qm::table::testing {
 

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "table/qt/tzdbf_model.h"
 #include "table_test_util.h"
-#include "tzdbf_model.h"
 
 namespace qm::table {
 namespace {

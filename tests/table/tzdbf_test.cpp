@@ -1,7 +1,7 @@
 // The table component: names, creation from the field list, fields, dates,
 // states, navigation, locks and record operations.
+#include "table/tzdbf.h"
 #include "table_test_util.h"
-#include "tzdbf.h"
 
 namespace qm::table {
 namespace {

@@ -12,14 +12,14 @@
 #include "core/sender.h"
 #include "core/settings.h"
 #include "core/short_date.h"
-#include "engine_date.h"
-#include "engine_error.h"
 #include "entry/money.h"
 #include "entry/print_run.h"
 #include "log/log_table.h"
 #include "print/mailer.h"
 #include "print/page.h"
 #include "print/page_printer.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 // opens the log exclusively (as Clear does), says "ready" and keeps it until stdin closes.
 #include "log/log_table.h"
 
-#include "engine_date.h"
-#include "engine_error.h"
+#include "table/engine_date.h"
+#include "table/engine_error.h"
 
 #include <QCoreApplication>
 #include <QThread>
