@@ -11,7 +11,7 @@
 //
 // Engine failures go through the engine's error mechanism (engine_error.h): in
 // exception mode they throw EZezudError; in report mode they end the program.
-// Dataset-level misuse throws EDatabaseError, impossible field values EConvertError.
+// Dataset-level misuse throws EDatabaseError, impossible field values ConversionError.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "codepage.h"
+#include "conversion_error.h"
 #include "dbf_file.h"
 #include "engine_date.h"
 #include "engine_error.h"
@@ -31,11 +32,6 @@
 namespace qm::table {
 
 class EDatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
