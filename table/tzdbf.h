@@ -66,8 +66,6 @@ public:
     void SetTableLanguage(TTableLanguage lang) { language_ = lang; }
     bool HideDeletedRecs() const { return hideDeleted_; }
     void SetHideDeletedRecs(bool on);
-    bool ShowProgress() const { return showProgress_; }
-    void SetShowProgress(bool on) { showProgress_ = on; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on) { readOnly_ = on; }
     bool AutoFixRecCount() const { return autoFix_; }
@@ -86,7 +84,7 @@ public:
 
     std::function<void(const std::string& name, bool& canMake)> OnBeforeMakeIndex;
     std::function<void(const std::string& name)> OnAfterMakeIndex;
-    // The progress window of a production index rebuild (with ShowProgress on):
+    // The progress window of a production index rebuild:
     // called with "Indexing <file>..." and true before the build, false after.
     std::function<void(const std::string& caption, bool open)> OnIndexProgress;
     TLockFailedEvent OnALockFailedOnInsert;
@@ -229,7 +227,6 @@ private:
     std::vector<std::string> dbfFields_;
     TTableLanguage language_ = TTableLanguage::tlOem;
     bool hideDeleted_ = false;
-    bool showProgress_ = true;
     bool readOnly_ = false;
     bool autoFix_ = false;
     TCreateIndex createIndex_ = TCreateIndex::ciNotFound;
