@@ -394,7 +394,7 @@ namespace {
 QList<QStringList> LoggedAddressees() {
     QList<QStringList> rows;
     table::TTzDbf log("TzDbfCheck");
-    log.SetDbfFileName((ProgramFolder() + QStringLiteral("Reports/report3.dbf")).toStdString());
+    log.SetDbfFileName((DataFolder() + QStringLiteral("Reports/report3.dbf")).toStdString());
     log.SetCreateIfNotFound(false);
     log.Open();
     for (log.First(); !log.Eof(); log.Next()) {
