@@ -143,7 +143,7 @@ void TF_Main::MIReadWriteToDBClick() {
     OpenAddressTable(file);
 }
 
-void TF_Main::tznavigator1Click(TNavigateBtn button) {
+void TF_Main::NavigateAddressTable(TNavigateBtn button) {
     if (!addressBook_->IsOpen()) return;
     TAddressBook& book = *addressBook_;
     TableCommand([&] {
