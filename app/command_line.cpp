@@ -13,7 +13,7 @@
 #include "log/log_export.h"
 #include "log/log_table.h"
 #include "log/ui/log_menu.h"
-#include "print/page.h"
+#include "print/printer_fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

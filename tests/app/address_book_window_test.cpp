@@ -11,7 +11,7 @@
 #include "log/ui/log_window.h"
 #include "modal_script.h"
 #include "piece/piece_log.h"
-#include "print/page.h"
+#include "print/printer_fonts.h"
 #include "scripted_files.h"
 #include "table/engine_error.h"
 #include "table/tzdbf.h"
