@@ -4,6 +4,7 @@
 #include "addresses/set_aside_files.h"
 #include "table/tzdbf.h"
 
+#include "core/error.h"
 #include "core/output_target.h"
 #include "core/whole_file.h"
 
@@ -12,14 +13,13 @@
 #include <QFileInfo>
 
 #include <optional>
-#include <stdexcept>
 
 namespace qm::addresses {
 
 namespace {
 
 [[noreturn]] void FileFailure(const QString& file, const QString& reason) {
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(file, reason).toStdString());
+    throw Error(QStringLiteral("%1: %2").arg(file, reason));
 }
 
 } // namespace
@@ -59,7 +59,7 @@ TImportReport ImportIntoTableFile(const QByteArray& text, const QString& tableFi
     table.SetDbfFileName(tableFile.toStdString());
     table.Open();
     const QString missing = MissingAddressField(table);
-    if (!missing.isEmpty()) throw std::runtime_error(missing.toStdString());
+    if (!missing.isEmpty()) throw Error(missing);
     if (!plan) plan = PlanImport(text, AddressWidthsOf(table));
     AppendImportRecords(table, *plan);
     table.Close();
@@ -74,11 +74,11 @@ bool ExportTableFile(const QString& tableFile, const std::function<QString()>& c
     table.SetDbfFileName(tableFile.toStdString());
     table.Open();
     const QString missing = MissingAddressField(table);
-    if (!missing.isEmpty()) throw std::runtime_error(missing.toStdString());
+    if (!missing.isEmpty()) throw Error(missing);
     const QString textFile = chooseTextFile();
     if (textFile.isEmpty()) return false;
     if (const QString refused = OutputTargetRefusal(textFile); !refused.isEmpty())
-        throw std::runtime_error(refused.toStdString());
+        throw Error(refused);
     const QByteArray bytes = ExportTable(table);
     table.Close();
     try {

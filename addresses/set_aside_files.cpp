@@ -1,9 +1,9 @@
 #include "addresses/set_aside_files.h"
 
+#include "core/error.h"
+
 #include <QFile>
 #include <QtGlobal>
-
-#include <stdexcept>
 
 namespace qm::addresses {
 
@@ -17,8 +17,7 @@ TSetAsideFiles::TSetAsideFiles(const QStringList& files) {
             const QString why =
                 stale.error() != QFileDevice::NoError ? stale.errorString() : file.errorString();
             Restore();
-            throw std::runtime_error(
-                QStringLiteral("%1 cannot be set aside: %2").arg(f, why).toStdString());
+            throw Error(QStringLiteral("%1 cannot be set aside: %2").arg(f, why));
         }
         moved_ << f;
     }

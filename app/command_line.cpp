@@ -11,7 +11,7 @@
 #include "log/log_export.h"
 #include "log/log_table.h"
 #include "log/ui/log_menu.h"
-#include "print/page.h"
+#include "print/printer_fonts.h"
 #include "table/engine_date.h"
 #include "table/engine_error.h"
 

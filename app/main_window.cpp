@@ -28,8 +28,8 @@
 #include "piece/piece_log.h"
 #include "print/alignment_check.h"
 #include "print/alignment_test_page.h"
-#include "print/page.h"
 #include "print/page_printer.h"
+#include "print/printer_fonts.h"
 #include "print/ui/align_dialog.h"
 #include "print/ui/extra_label_dialog.h"
 #include "print/ui/printer_setup.h"
@@ -48,6 +48,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +98,18 @@ QActionGroup* AddRadioGroup(QObject* owner, const char* name,
     return group;
 }
 
+// One line of the menu bar's table (TF_Main::BuildMenu): a menu on the bar, a submenu, an item
+// or a separator of the menu named `parent` (an item without a parent sits on the bar itself).
+struct MenuLine {
+    enum class Kind { Menu, Submenu, Item, Separator };
+    Kind kind;
+    const char* parent;
+    const char* name = nullptr;
+    const char* caption = nullptr;
+    void (TF_Main::*command)() = nullptr;
+    QAction* TF_Main::*kept = nullptr;
+};
+
 } // namespace
 
 TF_Main::TF_Main(TF_About* splash, QWidget* parent) : QMainWindow(parent), splash_(splash) {
@@ -110,135 +123,112 @@ TF_Main::TF_Main(TF_About* splash, QWidget* parent) : QMainWindow(parent), splas
 TF_Main::~TF_Main() = default;
 
 void TF_Main::BuildMenu() {
+    using enum MenuLine::Kind;
+    // The menu bar in order: every menu, item and separator with its object name and caption,
+    // the command it runs and the member that keeps it.
+    static const MenuLine lines[] = {
+        {Menu, nullptr, "File1", "&File"},
+        {Item, "File1", "MIReadWriteToDB", "&Read/Write to a database",
+         &TF_Main::MIReadWriteToDBClick},
+        {Separator, "File1"},
+        {Item, "File1", "MIPrint", "&Print", &TF_Main::MIPrintClick},
+        {Item, "File1", "MIMassPrint", "&Mass Print", &TF_Main::MIMassPrintClick,
+         &TF_Main::MIMassPrint_},
+        {Item, "File1", "MIReprint", "Repr&int...", &TF_Main::MIReprintClick},
+        {Item, "File1", "MIPrintBarCodes", "Print &Bar Codes", &TF_Main::MIPrintBarCodesClick},
+        {Separator, "File1"},
+        {Item, "File1", "MIExit", "&Exit", &TF_Main::MIExitClick},
+
+        {Menu, nullptr, "Options1", "&Options"},
+        {Item, "Options1", "MailerNumber1", "&Mailer Number", &TF_Main::EditMailerNumber},
+        {Item, "Options1", "YourNameAddress1", "&Your Name && Address",
+         &TF_Main::EditSenderAddress},
+        {Submenu, "Options1", "MIPrintOptions", "Print &Options"},
+        {Item, "MIPrintOptions", "MIPrinterSetup", "&Printer Setup", &TF_Main::MIPrinterSetupClick},
+        {Item, "MIPrintOptions", "MIPrinterAlignment", "Printer &Alignment",
+         &TF_Main::MIPrinterAlignmentClick},
+        {Item, "MIPrintOptions", "MIAlignmentTestPage", "Print Alignment &Test Page",
+         &TF_Main::MIAlignmentTestPageClick},
+        {Item, "MIPrintOptions", "MIExtraLabel", "&Extra Label", &TF_Main::MIExtraLabelClick},
+        {Separator, "MIPrintOptions"},
+        {Item, "MIPrintOptions", "MIVerifyBarcodes", "&Verify Barcodes Before Printing", nullptr,
+         &TF_Main::MIVerifyBarcodes_},
+        {Item, "MIPrintOptions", "MIKeepPdfCopy", "&Keep a PDF Copy of Each Mailer", nullptr,
+         &TF_Main::MIKeepPdfCopy_},
+        {Submenu, "Options1", "BarCodes1", "&BarCode's"},
+        {Item, "BarCodes1", "PrintBarCodeMI", "&Print", &TF_Main::PrintBarCodeMIClick,
+         &TF_Main::PrintBarCodeMI_},
+        {Item, "BarCodes1", "DontPrintBarCodeMI", "&Don't Print", &TF_Main::DontPrintBarCodeMIClick,
+         &TF_Main::DontPrintBarCodeMI_},
+        {Submenu, "Options1", "defaultPostage1", "&Default Postage"},
+        {Item, "defaultPostage1", "SaveValues1", "&Save Values", &TF_Main::SaveDefaultFees},
+        {Submenu, "Options1", "MINameAddressTextFiles", "&Name && Address Text Files"},
+        {Item, "MINameAddressTextFiles", "MIImport", "&Import", &TF_Main::MIImportClick},
+        {Item, "MINameAddressTextFiles", "MIExport", "&Export", &TF_Main::MIExportClick},
+        {Item, "Options1", "MIDataFolder", "Data &Folder...", &TF_Main::MIDataFolderClick},
+
+        {Item, nullptr, "TrackItem1", "&Track Item", &TF_Main::OpenTrackingPage},
+
+        {Menu, nullptr, "Report1", "&Report"},
+        {Submenu, "Report1", "PrintReport1", "&Print"},
+        {Item, "PrintReport1", "miPrintFull", "&Full Detail", &TF_Main::miPrintFullClick},
+        {Item, "PrintReport1", "miPrintShort", "&Short Detail", &TF_Main::miPrintShortClick},
+        {Submenu, "Report1", "PreviewReport1", "Pre&view"},
+        {Item, "PreviewReport1", "miPreviewFull", "&Full Detail", &TF_Main::miPreviewFullClick},
+        {Item, "PreviewReport1", "miPreviewShort", "&Short Detail", &TF_Main::miPreviewShortClick},
+        {Item, "Report1", "ClearReport1", "&Clear", &TF_Main::ClearMailingLog},
+        {Submenu, "Report1", "SortRepost1", "&Sort"},
+        {Item, "SortRepost1", "MIByMailerNumber", "&By Mailer Number",
+         &TF_Main::MIByMailerNumberClick, &TF_Main::MIByMailerNumber_},
+        {Item, "SortRepost1", "MIByName", "By &Name", &TF_Main::MIByNameClick, &TF_Main::MIByName_},
+        {Item, "SortRepost1", "MIByDate", "By &Date", &TF_Main::MIByDateClick, &TF_Main::MIByDate_},
+        {Item, "SortRepost1", "MIByZipCode", "By &ZipCode", &TF_Main::MIByZipCodeClick,
+         &TF_Main::MIByZipCode_},
+        {Separator, "Report1"},
+        {Item, "Report1", "miMailingLog", "Mailing &Log...", &TF_Main::miMailingLogClick},
+        {Item, "Report1", "miFirmMailingBook", "Firm Mailing &Book...",
+         &TF_Main::miFirmMailingBookClick},
+        {Item, "Report1", "miExportLog", "E&xport Log...", &TF_Main::miExportLogClick},
+
+        {Menu, nullptr, "Help1", "&Help"},
+        {Item, "Help1", "Content1", "&Content", &TF_Main::ShowHelpContents},
+        {Separator, "Help1"},
+        {Item, "Help1", "MIOrderSupplies", "&Order Supplies", &TF_Main::MIAboutClick},
+        {Item, "Help1", "MITechnicalSupport", "&Technical Support", &TF_Main::MIAboutClick},
+        {Separator, "Help1"},
+        {Item, "Help1", "miAbout", "&About", &TF_Main::MIAboutClick},
+    };
+
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    QMenu* menuFile = bar->addMenu(QStringLiteral("&File"));
-    menuFile->setObjectName(QStringLiteral("File1"));
-    QAction* MIReadWriteToDB =
-        AddItem(menuFile, "MIReadWriteToDB", QStringLiteral("&Read/Write to a database"));
-    menuFile->addSeparator();
-    QAction* MIPrint = AddItem(menuFile, "MIPrint", QStringLiteral("&Print"));
-    MIMassPrint_ = AddItem(menuFile, "MIMassPrint", QStringLiteral("&Mass Print"));
-    QAction* MIReprint = AddItem(menuFile, "MIReprint", QStringLiteral("Repr&int..."));
+    QHash<QString, QMenu*> menus;
+    for (const MenuLine& line : lines) {
+        QMenu* parent = line.parent ? menus.value(QLatin1String(line.parent)) : nullptr;
+        const QString name = QLatin1String(line.name);
+        const QString caption = QLatin1String(line.caption);
+        switch (line.kind) {
+        case Menu: {
+            QMenu* menu = bar->addMenu(caption);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+            break;
+        }
+        case Submenu: menus.insert(name, AddSubmenu(parent, line.name, caption)); break;
+        case Separator: parent->addSeparator(); break;
+        case Item: {
+            QAction* item = parent ? AddItem(parent, line.name, caption) : bar->addAction(caption);
+            item->setObjectName(name);
+            if (line.kept) this->*line.kept = item;
+            if (line.command) connect(item, &QAction::triggered, this, line.command);
+            break;
+        }
+        }
+    }
     MIMassPrint_->setEnabled(false);
-    QAction* MIPrintBarCodes =
-        AddItem(menuFile, "MIPrintBarCodes", QStringLiteral("Print &Bar Codes"));
-    menuFile->addSeparator();
-    QAction* MIExit = AddItem(menuFile, "MIExit", QStringLiteral("&Exit"));
-
-    QMenu* menuOptions = bar->addMenu(QStringLiteral("&Options"));
-    menuOptions->setObjectName(QStringLiteral("Options1"));
-    QAction* MailerNumber1 =
-        AddItem(menuOptions, "MailerNumber1", QStringLiteral("&Mailer Number"));
-    QAction* YourNameAddress1 =
-        AddItem(menuOptions, "YourNameAddress1", QStringLiteral("&Your Name && Address"));
-    QMenu* MIPrintOptions =
-        AddSubmenu(menuOptions, "MIPrintOptions", QStringLiteral("Print &Options"));
-    QAction* MIPrinterSetup =
-        AddItem(MIPrintOptions, "MIPrinterSetup", QStringLiteral("&Printer Setup"));
-    QAction* MIPrinterAlignment =
-        AddItem(MIPrintOptions, "MIPrinterAlignment", QStringLiteral("Printer &Alignment"));
-    QAction* MIAlignmentTestPage = AddItem(MIPrintOptions, "MIAlignmentTestPage",
-                                           QStringLiteral("Print Alignment &Test Page"));
-    QAction* MIExtraLabel = AddItem(MIPrintOptions, "MIExtraLabel", QStringLiteral("&Extra Label"));
-    MIPrintOptions->addSeparator();
-    MIVerifyBarcodes_ = AddItem(MIPrintOptions, "MIVerifyBarcodes",
-                                QStringLiteral("&Verify Barcodes Before Printing"));
     MIVerifyBarcodes_->setCheckable(true);
-    MIKeepPdfCopy_ =
-        AddItem(MIPrintOptions, "MIKeepPdfCopy", QStringLiteral("&Keep a PDF Copy of Each Mailer"));
     MIKeepPdfCopy_->setCheckable(true);
-    QMenu* BarCodes1 = AddSubmenu(menuOptions, "BarCodes1", QStringLiteral("&BarCode's"));
-    PrintBarCodeMI_ = AddItem(BarCodes1, "PrintBarCodeMI", QStringLiteral("&Print"));
-    DontPrintBarCodeMI_ = AddItem(BarCodes1, "DontPrintBarCodeMI", QStringLiteral("&Don't Print"));
     AddRadioGroup(this, "groupBarCodes", {PrintBarCodeMI_, DontPrintBarCodeMI_});
-    QMenu* defaultPostage1 =
-        AddSubmenu(menuOptions, "defaultPostage1", QStringLiteral("&Default Postage"));
-    QAction* SaveValues1 = AddItem(defaultPostage1, "SaveValues1", QStringLiteral("&Save Values"));
-    QMenu* MINameAddressTextFiles = AddSubmenu(menuOptions, "MINameAddressTextFiles",
-                                               QStringLiteral("&Name && Address Text Files"));
-    QAction* MIImport = AddItem(MINameAddressTextFiles, "MIImport", QStringLiteral("&Import"));
-    QAction* MIExport = AddItem(MINameAddressTextFiles, "MIExport", QStringLiteral("&Export"));
-    QAction* MIDataFolder = AddItem(menuOptions, "MIDataFolder", QStringLiteral("Data &Folder..."));
-
-    QAction* TrackItem1 = bar->addAction(QStringLiteral("&Track Item"));
-    TrackItem1->setObjectName(QStringLiteral("TrackItem1"));
-
-    QMenu* menuReport = bar->addMenu(QStringLiteral("&Report"));
-    menuReport->setObjectName(QStringLiteral("Report1"));
-    QMenu* PrintReport1 = AddSubmenu(menuReport, "PrintReport1", QStringLiteral("&Print"));
-    QAction* miPrintFull = AddItem(PrintReport1, "miPrintFull", QStringLiteral("&Full Detail"));
-    QAction* miPrintShort = AddItem(PrintReport1, "miPrintShort", QStringLiteral("&Short Detail"));
-    QMenu* PreviewReport1 = AddSubmenu(menuReport, "PreviewReport1", QStringLiteral("Pre&view"));
-    QAction* miPreviewFull =
-        AddItem(PreviewReport1, "miPreviewFull", QStringLiteral("&Full Detail"));
-    QAction* miPreviewShort =
-        AddItem(PreviewReport1, "miPreviewShort", QStringLiteral("&Short Detail"));
-    QAction* ClearReport1 = AddItem(menuReport, "ClearReport1", QStringLiteral("&Clear"));
-    QMenu* SortRepost1 = AddSubmenu(menuReport, "SortRepost1", QStringLiteral("&Sort"));
-    MIByMailerNumber_ =
-        AddItem(SortRepost1, "MIByMailerNumber", QStringLiteral("&By Mailer Number"));
-    MIByName_ = AddItem(SortRepost1, "MIByName", QStringLiteral("By &Name"));
-    MIByDate_ = AddItem(SortRepost1, "MIByDate", QStringLiteral("By &Date"));
-    MIByZipCode_ = AddItem(SortRepost1, "MIByZipCode", QStringLiteral("By &ZipCode"));
     AddRadioGroup(this, "groupSort", {MIByMailerNumber_, MIByName_, MIByDate_, MIByZipCode_});
-    menuReport->addSeparator();
-    QAction* miMailingLog = AddItem(menuReport, "miMailingLog", QStringLiteral("Mailing &Log..."));
-    QAction* miFirmMailingBook =
-        AddItem(menuReport, "miFirmMailingBook", QStringLiteral("Firm Mailing &Book..."));
-    QAction* miExportLog = AddItem(menuReport, "miExportLog", QStringLiteral("E&xport Log..."));
-
-    QMenu* menuHelp = bar->addMenu(QStringLiteral("&Help"));
-    menuHelp->setObjectName(QStringLiteral("Help1"));
-    QAction* Content1 = AddItem(menuHelp, "Content1", QStringLiteral("&Content"));
-    menuHelp->addSeparator();
-    QAction* MIOrderSupplies =
-        AddItem(menuHelp, "MIOrderSupplies", QStringLiteral("&Order Supplies"));
-    QAction* MITechnicalSupport =
-        AddItem(menuHelp, "MITechnicalSupport", QStringLiteral("&Technical Support"));
-    menuHelp->addSeparator();
-    QAction* miAbout = AddItem(menuHelp, "miAbout", QStringLiteral("&About"));
-
-    const std::pair<QAction*, void (TF_Main::*)()> handlers[] = {
-        {MIReadWriteToDB, &TF_Main::MIReadWriteToDBClick},
-        {MIPrint, &TF_Main::MIPrintClick},
-        {MIMassPrint_, &TF_Main::MIMassPrintClick},
-        {MIReprint, &TF_Main::MIReprintClick},
-        {MIPrintBarCodes, &TF_Main::MIPrintBarCodesClick},
-        {MIExit, &TF_Main::MIExitClick},
-        {MailerNumber1, &TF_Main::MailerNumber1Click},
-        {YourNameAddress1, &TF_Main::YourNameAddress1Click},
-        {MIPrinterSetup, &TF_Main::MIPrinterSetupClick},
-        {MIPrinterAlignment, &TF_Main::MIPrinterAlignmentClick},
-        {MIAlignmentTestPage, &TF_Main::MIAlignmentTestPageClick},
-        {MIExtraLabel, &TF_Main::MIExtraLabelClick},
-        {PrintBarCodeMI_, &TF_Main::PrintBarCodeMIClick},
-        {DontPrintBarCodeMI_, &TF_Main::DontPrintBarCodeMIClick},
-        {SaveValues1, &TF_Main::SaveValues1Click},
-        {MIImport, &TF_Main::MIImportClick},
-        {MIExport, &TF_Main::MIExportClick},
-        {MIDataFolder, &TF_Main::MIDataFolderClick},
-        {TrackItem1, &TF_Main::TrackItem1Click},
-        {miPrintFull, &TF_Main::miPrintFullClick},
-        {miPrintShort, &TF_Main::miPrintShortClick},
-        {miPreviewFull, &TF_Main::miPreviewFullClick},
-        {miPreviewShort, &TF_Main::miPreviewShortClick},
-        {ClearReport1, &TF_Main::ClearReport1Click},
-        {MIByMailerNumber_, &TF_Main::MIByMailerNumberClick},
-        {MIByName_, &TF_Main::MIByNameClick},
-        {MIByDate_, &TF_Main::MIByDateClick},
-        {MIByZipCode_, &TF_Main::MIByZipCodeClick},
-        {miMailingLog, &TF_Main::miMailingLogClick},
-        {miFirmMailingBook, &TF_Main::miFirmMailingBookClick},
-        {miExportLog, &TF_Main::miExportLogClick},
-        {Content1, &TF_Main::Content1Click},
-        {MIOrderSupplies, &TF_Main::MIAboutClick},
-        {MITechnicalSupport, &TF_Main::MIAboutClick},
-        {miAbout, &TF_Main::MIAboutClick},
-    };
-    for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, handler);
     connect(MIVerifyBarcodes_, &QAction::toggled, this,
             [](bool on) { Globals().VerifyBarcodes = on; });
     connect(MIKeepPdfCopy_, &QAction::toggled, this, [](bool on) { Globals().KeepPdfCopy = on; });
@@ -294,13 +284,13 @@ void TF_Main::BuildForm() {
     }
 
     // Handlers.
-    connect(sender_, &TSenderBlock::ChangeClicked, this, &TF_Main::YourNameAddress1Click);
+    connect(sender_, &TSenderBlock::ChangeClicked, this, &TF_Main::EditSenderAddress);
     connect(fees_, &TFeesGroup::PrintClicked, this, &TF_Main::btnPrintClick);
     for (QLineEdit* e : {editRe_, editComment_})
         connect(e, &QLineEdit::textChanged, this, &TF_Main::MarkEdited);
     connect(addressee_, &TAddresseeBox::Edited, this, &TF_Main::MarkEdited);
     connect(fees_, &TFeesGroup::Edited, this, &TF_Main::MarkEdited);
-    connect(tableBar_, &TTableModeBar::NavigatorClicked, this, &TF_Main::tznavigator1Click);
+    connect(tableBar_, &TTableModeBar::NavigatorClicked, this, &TF_Main::NavigateAddressTable);
     connect(tableBar_, &TTableModeBar::ExitClicked, this, &TF_Main::btnExitClick);
     // One application-wide filter sees the Escape key and the Return key anywhere; the groups
     // check their own fields when the focus leaves them.
@@ -560,7 +550,7 @@ QString TF_Main::UnprintedPieceQuestion() const {
     return {};
 }
 
-void TF_Main::SaveValues1Click() {
+void TF_Main::SaveDefaultFees() {
     fees_->StoreDefaults(Globals());
 }
 
@@ -570,7 +560,7 @@ void TF_Main::MIExitClick() {
     close();
 }
 
-void TF_Main::YourNameAddress1Click() {
+void TF_Main::EditSenderAddress() {
     TF_YourAddress dialog(this);
     if (dialog.exec() == QDialog::Accepted) ShowSenderLabels();
     sender_->setFocus();
@@ -592,11 +582,11 @@ void TF_Main::DontPrintBarCodeMIClick() {
     g.UnreadValues.remove(QStringLiteral("Increment"));
 }
 
-void TF_Main::TrackItem1Click() {
+void TF_Main::OpenTrackingPage() {
     if (!QDesktopServices::openUrl(QUrl(kTrackingPage))) ShowTrackingAddress(this, kTrackingPage);
 }
 
-void TF_Main::Content1Click() {
+void TF_Main::ShowHelpContents() {
     try {
         if (!help_) help_ = new TF_Help(this);
         help_->ShowContents(CompanionFile(QStringLiteral("Quill3.hlp")));
@@ -617,7 +607,7 @@ void TF_Main::MIAboutClick() {
     about.exec();
 }
 
-// --- Commands whose windows come with later parts of the program ----------------------------
+// --- Commands run by their subsystems (print, numbers, printer options, log) -----------------
 
 // File, Print prints the piece again even while the Print button is disabled.
 void TF_Main::MIPrintClick() {
@@ -630,7 +620,7 @@ void TF_Main::MIPrintBarCodesClick() {
     MailingLog log;
     RunPrePrint(Globals(), printer, dialogs, log);
 }
-void TF_Main::MailerNumber1Click() {
+void TF_Main::EditMailerNumber() {
     WindowDialogs dialogs(this);
     MailingLog log;
     RunMailerNumberCommand(Globals(), dialogs, log);
@@ -692,7 +682,7 @@ void TF_Main::miPreviewShortClick() {
                         CheckedLogOrder(MIByMailerNumber_, MIByName_, MIByDate_, MIByZipCode_),
                         ReportDestination::Preview, LogReport::ShortDetail);
 }
-void TF_Main::ClearReport1Click() {
+void TF_Main::ClearMailingLog() {
     RunClearLogCommand(this);
 }
 // A sort item only checks itself (its radio group unchecks the others); the next report uses it.

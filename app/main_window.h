@@ -79,25 +79,25 @@ private slots:
     void MIPrintBarCodesClick();
     void MIExitClick();
     // Options
-    void MailerNumber1Click();
-    void YourNameAddress1Click();
+    void EditMailerNumber();
+    void EditSenderAddress();
     void MIPrinterSetupClick();
     void MIPrinterAlignmentClick();
     void MIAlignmentTestPageClick();
     void MIExtraLabelClick();
     void PrintBarCodeMIClick();
     void DontPrintBarCodeMIClick();
-    void SaveValues1Click();
+    void SaveDefaultFees();
     void MIImportClick();
     void MIExportClick();
     void MIDataFolderClick();
-    void TrackItem1Click();
+    void OpenTrackingPage();
     // Report
     void miPrintFullClick();
     void miPrintShortClick();
     void miPreviewFullClick();
     void miPreviewShortClick();
-    void ClearReport1Click();
+    void ClearMailingLog();
     void MIByMailerNumberClick();
     void MIByNameClick();
     void MIByDateClick();
@@ -106,12 +106,12 @@ private slots:
     void miFirmMailingBookClick();
     void miExportLogClick();
     // Help
-    void Content1Click();
+    void ShowHelpContents();
     void MIAboutClick();
     // Entry form
     void btnPrintClick();
     // Address table mode
-    void tznavigator1Click(qm::TNavigateBtn button);
+    void NavigateAddressTable(qm::TNavigateBtn button);
     void btnExitClick();
     // Start-up customer-ID check: the Mailer Number dialog with the stored values.
     void ShowMailerNumberAtStart();

@@ -15,8 +15,8 @@
 #include "core/settings.h"
 #include "entry/mass_print.h"
 #include "log/log_table.h"
-#include "print/page.h"
 #include "print/page_printer.h"
+#include "print/printer_fonts.h"
 #include "widgets/ask_with_buttons.h"
 #include "widgets/error_display.h"
 #include "widgets/font_scale.h"
@@ -143,7 +143,7 @@ void TF_Main::MIReadWriteToDBClick() {
     OpenAddressTable(file);
 }
 
-void TF_Main::tznavigator1Click(TNavigateBtn button) {
+void TF_Main::NavigateAddressTable(TNavigateBtn button) {
     if (!addressBook_->IsOpen()) return;
     TAddressBook& book = *addressBook_;
     TableCommand([&] {

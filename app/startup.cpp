@@ -5,7 +5,7 @@
 #include "app/main_window.h"
 #include "app/table_engine_setup.h"
 #include "core/program_folder.h"
-#include "print/page.h"
+#include "print/printer_fonts.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,8 @@
 #pragma once
 // Symbologies and rotations of the barcode bitmap component.
 
-#include <stdexcept>
+#include "core/error.h"
+
 #include <string>
 
 namespace qm {
@@ -33,9 +34,9 @@ enum TbcRotate {
 
 // Error of the barcode component: a symbology that is not built, a size it
 // cannot draw. The message says what and why.
-class BarcodeError : public std::runtime_error {
+class BarcodeError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Under bcEAN128 this character marks an FNC1: at the start of the text it is

@@ -5,10 +5,11 @@
 //   2. the program's own folder when a quill4.ini lies beside the executable (portable);
 //   3. the folder chosen under Options, Data Folder, kept in quillmark.conf;
 //   4. $XDG_DATA_HOME/quillmark (~/.local/share/quillmark).
+#include "core/error.h"
+
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace qm {
 
@@ -61,9 +62,9 @@ void CreateDataSubfolders() noexcept;
 // "DataFolderPath=" is missing.
 QString DataFolderConfigPath();
 
-class DataFolderConfigError : public std::runtime_error {
+class DataFolderConfigError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The folder kept in the file, as the bytes of its path (QFile::encodeName), or none when the

@@ -3,16 +3,16 @@
 // Reports/ and Addresses/ are copied, then read back (every file byte for byte, every table
 // through the engine) before the caller switches. The old folder is only read; a file the new
 // folder holds already is kept as it is.
+#include "core/error.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace qm {
 
-class DataFolderCopyError : public std::runtime_error {
+class DataFolderCopyError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // True when folder exists and holds no entry at all.

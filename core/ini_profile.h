@@ -3,17 +3,18 @@
 // profile functions: sections and keys are found without regard to letter case; a write keeps
 // an existing key's spelling and place, appends a new key after the last key of its section
 // and a new section at the end. The file is Windows-1252 text with CR LF line ends.
+#include "core/error.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
 
 namespace qm {
 
-class IniError : public std::runtime_error {
+class IniError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The longest value a read returns.

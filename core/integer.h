@@ -1,18 +1,15 @@
 #pragma once
 // The integer parser of the program's texts: settings values, serial numbers, counts.
+#include "table/conversion_error.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 namespace qm {
 
-// A text that should hold a decimal integer and does not.
-class ConversionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using table::ConversionError;
 
 // Reads a signed decimal integer (leading blanks and one sign allowed) in the 32-bit
 // range; throws ConversionError "'<text>' is not a valid integer value" otherwise.

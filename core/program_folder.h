@@ -1,16 +1,13 @@
 #pragma once
-// The names older code uses for the data folder (core/data_folder.h). Companion files are
-// found through core/companion_files.h.
+// The application title, and the --folder setting of the data folder (core/data_folder.h)
+// under the name the command line and the tests use. Companion files are found through
+// core/companion_files.h.
 #include "core/data_folder.h"
 
 #include <QString>
 
 namespace qm {
 
-// The data folder, ending in "/".
-inline QString ProgramFolder() {
-    return DataFolder();
-}
 // Sets the data folder, as --folder does; an empty text returns to the resolved folder.
 inline void SetProgramFolderOverride(const QString& folder) {
     SetDataFolderOverride(folder);

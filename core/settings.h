@@ -1,12 +1,13 @@
 #pragma once
 // All lasting settings of the program, held in memory for the whole run and shared by every
 // window. LoadSettings reads quill4.ini once at start, SaveSettings writes it once at exit.
+#include "core/error.h"
+
 #include <QMap>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 namespace qm {
 
@@ -63,9 +64,9 @@ GlobalVariables& Globals();
 QString SettingsFilePath();
 
 // A settings file that cannot be written; what() is "Unable to write to <path>".
-class SettingsWriteError : public std::runtime_error {
+class SettingsWriteError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Reads every key into g. chooseBrand runs right after Company has been read, when it is

@@ -4,10 +4,11 @@
 // settings file (the settings file itself is replaced on every write, so it cannot carry
 // the lock), taken through the table engine's file interface (file_io.h), so the fault
 // tests reach it like the tables' locks.
+#include "core/error.h"
+
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 namespace qm::table {
 class IFile;
@@ -15,9 +16,9 @@ class IFile;
 
 namespace qm {
 
-class SettingsLockError : public std::runtime_error {
+class SettingsLockError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 class SettingsLock {

@@ -3,6 +3,7 @@
 #include "log/log_csv.h"
 #include "log/report_document.h"
 
+#include "core/error.h"
 #include "core/whole_file.h"
 
 #include <xlsxwriter.h>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace qm {
 
@@ -98,7 +98,7 @@ QString WithExportSuffix(const QString& fileName, bool workbook) {
 namespace {
 
 [[noreturn]] void Fail(const QString& path, const QString& why) {
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(path, why).toStdString());
+    throw Error(QStringLiteral("%1: %2").arg(path, why));
 }
 
 // Owns a workbook until it is written; one that is never closed is closed on the way out.

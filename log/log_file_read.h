@@ -7,16 +7,17 @@
 //   struct Count : LogFileVisitor { ... };
 //   ReadLogFile(log.DbfFileName(), count);
 
+#include "core/error.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace qm {
 
-class LogFileError : public std::runtime_error {
+class LogFileError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 class LogFileVisitor {

@@ -106,7 +106,7 @@ std::string LogDamageText(const std::string& path, const LogDamage& damage) {
 }
 
 LogDamageError::LogDamageError(const std::string& path, LogDamage damage)
-    : std::runtime_error(LogDamageText(path, damage)), damage_(std::move(damage)) {}
+    : Error(LogDamageText(path, damage)), damage_(std::move(damage)) {}
 
 std::optional<LogDamage> ReadCheckedLog(table::TTzDbf& log, LogFileVisitor* also) {
     std::vector<table::TFieldDef> fields;

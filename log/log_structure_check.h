@@ -7,6 +7,7 @@
 //
 //   RequireSoundLog(log);   // the open log; throws LogDamageError
 
+#include "core/error.h"
 #include "log/log_file_read.h"
 
 #include "table/tzdbf.h"
@@ -55,7 +56,7 @@ private:
     std::optional<LogDamage> damage_;
 };
 
-class LogDamageError : public std::runtime_error {
+class LogDamageError : public Error {
 public:
     LogDamageError(const std::string& path, LogDamage damage);
     const LogDamage& Damage() const { return damage_; }

@@ -4,18 +4,18 @@
 // A plain text file, one statement a line, "#" starts a comment, texts with blanks in double
 // quotes. The file itself describes the statements; see companion/Quill3.rav.
 
+#include "core/error.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace qm {
 
 // A project file that cannot be read or parsed: the text names the file and the line.
-class ReportProjectError : public std::runtime_error {
+class ReportProjectError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 struct ReportColumn {

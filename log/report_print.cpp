@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <stdexcept>
-
 namespace qm {
 
 void PreparePrinter(QPrinter& printer, const PagedDocument& document) {
@@ -54,10 +52,8 @@ bool PrintReport(PagedDocument& document, QPrinter& printer, ReportProgress& pro
         const QString where = printer.outputFileName().isEmpty()
                                   ? QStringLiteral("the printer %1").arg(printer.printerName())
                                   : printer.outputFileName();
-        throw std::runtime_error(
-            QStringLiteral("The report cannot be printed: %1 cannot be opened.")
-                .arg(where)
-                .toStdString());
+        throw Error(
+            QStringLiteral("The report cannot be printed: %1 cannot be opened.").arg(where));
     }
     for (int page = 0; page < pages; ++page) {
         if (page > 0) {
@@ -73,8 +69,7 @@ bool PrintReport(PagedDocument& document, QPrinter& printer, ReportProgress& pro
         }
         document.RenderPage(painter, page);
     }
-    if (!painter.end())
-        throw std::runtime_error("The report could not be finished on the printer.");
+    if (!painter.end()) throw Error("The report could not be finished on the printer.");
     return true;
 }
 

@@ -2,20 +2,20 @@
 // Where a print run puts its pieces: one mailer per piece, or a run of pre-printed labels.
 // The run sees only this interface (Qt Core); PagePrinter puts them on a page target.
 
+#include "core/error.h"
 #include "piece/print_request.h"
 
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 namespace qm {
 
 // A rendered mailer whose symbol does not read back as its data; what() names the symbol
 // and says what was read.
-class SymbolCheckError : public std::runtime_error {
+class SymbolCheckError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 class PiecePrinter {

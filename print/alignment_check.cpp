@@ -2,7 +2,7 @@
 
 #include "print/alignment_test_page.h"
 #include "print/mailer.h"
-#include "print/page.h"
+#include "print/page_target.h"
 
 #include <QImage>
 #include <QStringList>

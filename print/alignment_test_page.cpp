@@ -1,6 +1,7 @@
 #include "print/alignment_test_page.h"
 
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/print_page.h"
 
 #include <QPainter>
 #include <QPen>

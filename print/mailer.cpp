@@ -2,7 +2,8 @@
 
 #include "numbers/barcode_data.h"
 #include "print/mailer_barcodes.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/print_page.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "barcode/barcode_bmp.h"
 #include "numbers/barcode_data.h"
-#include "print/page.h"
+#include "print/print_page.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "print/mailer_proof_pdf.h"
 
 #include "print/mailer.h"
-#include "print/page.h"
+#include "print/page_target.h"
 
 #include "core/whole_file.h"
 

@@ -2,8 +2,9 @@
 
 #include "print/mailer.h"
 #include "print/mailer_proof_pdf.h"
-#include "print/page.h"
+#include "print/page_target.h"
 #include "print/preprint.h"
+#include "print/printer_fonts.h"
 #include "print/symbol_check.h"
 
 namespace qm {

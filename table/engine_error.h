@@ -66,6 +66,10 @@ constexpr int CodeValue(TErrorCode code) {
     return static_cast<int>(code);
 }
 
+// The exception of the table engine ("Zezud", as its messages call it): an engine operation
+// failed in exception mode. Code() is the engine's error code, Context() the context
+// text ending in the operation's name in brackets; what() is ErrorReportText of the two, the
+// text report mode shows before it ends the program.
 class EZezudError : public std::runtime_error {
 public:
     EZezudError(TErrorCode code, std::string context);

@@ -366,7 +366,7 @@ void TTzDbf::SetTypedFromText(int i, std::string_view text) {
     case 'D': {
         TDate d;
         if (!IsBlankDateText(text) && !ParseEngineDate(text, d))
-            throw EConvertError(quoted() + " is not a valid date");
+            throw ConversionError(quoted() + " is not a valid date");
         area_.Assign(i).date = d;
         break;
     }
@@ -379,13 +379,13 @@ void TTzDbf::SetTypedFromText(int i, std::string_view text) {
             double d = 0;
             auto r = std::from_chars(s.data(), s.data() + s.size(), d);
             if (!empty && (r.ec != std::errc() || r.ptr != s.data() + s.size()))
-                throw EConvertError(quoted() + " is not a valid floating point value");
+                throw ConversionError(quoted() + " is not a valid floating point value");
             area_.Assign(i).number = empty ? 0 : d;
         } else {
             int64_t n = 0;
             auto r = std::from_chars(s.data(), s.data() + s.size(), n);
             if (!empty && (r.ec != std::errc() || r.ptr != s.data() + s.size()))
-                throw EConvertError(quoted() + " is not a valid integer value");
+                throw ConversionError(quoted() + " is not a valid integer value");
             area_.Assign(i).integer = empty ? 0 : n;
         }
         break;
@@ -398,7 +398,7 @@ void TTzDbf::SetTypedFromText(int i, std::string_view text) {
         else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
             area_.Assign(i).logical = false;
         else
-            throw EConvertError(quoted() + " is not a valid boolean value");
+            throw ConversionError(quoted() + " is not a valid boolean value");
         break;
     }
     default: throw EDatabaseError("Field '" + f.name + "' cannot be modified");

@@ -11,7 +11,7 @@
 //
 // Engine failures go through the engine's error mechanism (engine_error.h): in
 // exception mode they throw EZezudError; in report mode they end the program.
-// Dataset-level misuse throws EDatabaseError, impossible field values EConvertError.
+// Dataset-level misuse throws EDatabaseError, impossible field values ConversionError.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "table/codepage.h"
+#include "table/conversion_error.h"
 #include "table/dbf_file.h"
 #include "table/engine_date.h"
 #include "table/engine_error.h"
@@ -31,11 +32,6 @@
 namespace qm::table {
 
 class EDatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -70,8 +66,6 @@ public:
     void SetTableLanguage(TTableLanguage lang) { language_ = lang; }
     bool HideDeletedRecs() const { return hideDeleted_; }
     void SetHideDeletedRecs(bool on);
-    bool ShowProgress() const { return showProgress_; }
-    void SetShowProgress(bool on) { showProgress_ = on; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on) { readOnly_ = on; }
     bool AutoFixRecCount() const { return autoFix_; }
@@ -90,7 +84,7 @@ public:
 
     std::function<void(const std::string& name, bool& canMake)> OnBeforeMakeIndex;
     std::function<void(const std::string& name)> OnAfterMakeIndex;
-    // The progress window of a production index rebuild (with ShowProgress on):
+    // The progress window of a production index rebuild:
     // called with "Indexing <file>..." and true before the build, false after.
     std::function<void(const std::string& caption, bool open)> OnIndexProgress;
     TLockFailedEvent OnALockFailedOnInsert;
@@ -233,7 +227,6 @@ private:
     std::vector<std::string> dbfFields_;
     TTableLanguage language_ = TTableLanguage::tlOem;
     bool hideDeleted_ = false;
-    bool showProgress_ = true;
     bool readOnly_ = false;
     bool autoFix_ = false;
     TCreateIndex createIndex_ = TCreateIndex::ciNotFound;

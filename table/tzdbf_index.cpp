@@ -112,7 +112,7 @@ bool TTzDbf::RebuildProductionIndex(const std::string& file, const std::vector<T
         return false;
     }
     const std::string caption = "Indexing " + file + "...";
-    const bool progress = showProgress_ && OnIndexProgress;
+    const bool progress = bool(OnIndexProgress);
     if (progress) OnIndexProgress(caption, true);
     try {
         area_.MakeIndex(tags, file);

@@ -67,7 +67,6 @@ public:
     const std::vector<TFieldDef>& Fields() const { return file_.Fields(); }
     const std::string& Alias() const { return alias_; }
     const std::string& FullName() const { return fullName_; }
-    TTableLanguage Language() const { return lang_; }
 
     // Record count; recomputed from the file size on a shared table.
     uint32_t Count();
@@ -130,7 +129,6 @@ public:
     void PeekRecord(uint32_t n, std::vector<std::string>& values, bool& deleted);
 
     // Locks for shared access.
-    TLockState LockState() const { return lockState_; }
     bool ALock();
     bool RLock();
     bool FLock();

@@ -13,8 +13,9 @@
 #include "entry/mass_print.h"
 #include "entry/print_run.h"
 #include "log/log_table.h"
-#include "print/page.h"
 #include "print/page_printer.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "table/tzdbf.h"
 
 #include <QApplication>

@@ -1,7 +1,8 @@
 // Mailers per second: 200 mailers rendered into a 600-dpi page image and into one PDF,
 // compared with an office laser printer of 40 pages a minute (1.5 s a page).
 #include "print/mailer.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "tests/print/mailer_fixture.h"
 
 #include <QApplication>

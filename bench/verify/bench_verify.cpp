@@ -3,7 +3,8 @@
 // that page into an image. Also shown: 300 and 1200 dpi (a PDF file is printed at 1200), and
 // the render of the check's own page, which leaves out the texts away from the symbols.
 #include "print/mailer.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "print/symbol_check.h"
 #include "tests/print/mailer_fixture.h"
 

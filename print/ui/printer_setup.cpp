@@ -1,6 +1,6 @@
 #include "print/ui/printer_setup.h"
 
-#include "print/page.h"
+#include "print/printer_fonts.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -203,7 +203,7 @@ void SetFields(TTzDbf& t, const std::vector<std::string>& assignments) {
             break;
         }
         default: try { t.SetField(i, value);
-            } catch (const EConvertError& e) {
+            } catch (const ConversionError& e) {
                 throw EUsage("field " + f.name + ": " + e.what());
             }
         }
@@ -533,7 +533,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qmtable: %s\n", e.what());
         return kExitUsage;
     } catch (const std::exception& e) {
-        // EConvertError, EDatabaseError: a value the field cannot take
+        // ConversionError, EDatabaseError: a value the field cannot take
         std::fprintf(stderr, "qmtable: %s\n", e.what());
         return kExitUsage;
     }

@@ -11,7 +11,7 @@
 #include "log/ui/log_window.h"
 #include "modal_script.h"
 #include "piece/piece_log.h"
-#include "print/page.h"
+#include "print/printer_fonts.h"
 #include "scripted_files.h"
 #include "table/engine_error.h"
 #include "table/tzdbf.h"
@@ -420,7 +420,7 @@ TEST_F(AddressBookWindow, ImportedFourLineAddressesMassPrintWithConsecutiveSeria
     EXPECT_EQ(Globals().SerialNum, QStringLiteral("0000044"));
 
     // Three log entries, each with the addressee lines of its record, all four for the first.
-    const QStringList log = XBaseRecords(ProgramFolder() + QStringLiteral("Reports/report3.dbf"));
+    const QStringList log = XBaseRecords(DataFolder() + QStringLiteral("Reports/report3.dbf"));
     ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].contains(QStringLiteral("|Ann Able|Able & Co|Suite 4|1 Elm St|")))
         << log[0].toStdString();
@@ -472,7 +472,7 @@ TEST_F(AddressBookWindow, MassPrintSaysTheReAndCommentEveryPieceCarries) {
             << script.messages[1].toStdString();
     }
     // The log keeps what was printed: RE and Comment on the first run's pieces only.
-    const QStringList log = XBaseRecords(ProgramFolder() + QStringLiteral("Reports/report3.dbf"));
+    const QStringList log = XBaseRecords(DataFolder() + QStringLiteral("Reports/report3.dbf"));
     ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(log[i].endsWith(QStringLiteral("|long line|Case 3")), i < 2)
@@ -757,7 +757,7 @@ TEST_F(AddressBookWindow, CancelInTheProgressWindowStopsAfterThePieceBeingPrinte
     EXPECT_TRUE(script.messages[1].contains(QStringLiteral("cancelled")));
     EXPECT_EQ(pages_.pages.size(), 1u);
     EXPECT_EQ(Globals().SerialNum, QStringLiteral("0000042"));
-    EXPECT_EQ(XBaseRecords(ProgramFolder() + QStringLiteral("Reports/report3.dbf")).size(), 1);
+    EXPECT_EQ(XBaseRecords(DataFolder() + QStringLiteral("Reports/report3.dbf")).size(), 1);
 }
 
 // A record marked deleted shows so (the mark beside the navigator, its fields greyed) and is
@@ -828,7 +828,7 @@ TEST_F(AddressBookWindow, MassPrintSkipsTheDeletedRecordAndAsksForTheNumberOnce)
     EXPECT_EQ(countersWhilePrinting, QStringList{QStringLiteral("1/3")});
     EXPECT_EQ(pages_.pages.size(), 2u);
     EXPECT_EQ(Globals().SerialNum, QStringLiteral("0000043"));
-    const QStringList log = XBaseRecords(ProgramFolder() + QStringLiteral("Reports/report3.dbf"));
+    const QStringList log = XBaseRecords(DataFolder() + QStringLiteral("Reports/report3.dbf"));
     ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].contains(QStringLiteral("|Ann Able|"))) << log[0].toStdString();
     EXPECT_TRUE(log[1].contains(QStringLiteral("|Cy Cole|"))) << log[1].toStdString();
@@ -851,8 +851,8 @@ TEST_F(AddressBookWindow, PrintsAndReprintsAreLoggedWithTheMailingLogWindowOpen)
     MakeTable(file, {{{"Ann Able", "Akron", "OH", "44301"}},
                      {{"Bob Baker", "Boise", "ID", "83702"}},
                      {{"Cy Cole", "Camden", "NJ", "08101"}}});
-    const QString log = ProgramFolder() + QStringLiteral("Reports/report3.dbf");
-    const QString reprints = ProgramFolder() + QStringLiteral("Reports/reprints.dbf");
+    const QString log = DataFolder() + QStringLiteral("Reports/report3.dbf");
+    const QString reprints = DataFolder() + QStringLiteral("Reports/reprints.dbf");
     TF_Main w;
     w.show();
     Globals().ConfirmNumbers = false;

@@ -7,7 +7,8 @@
 #include "app/main_window.h"
 #include "core/settings.h"
 #include "modal_script.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "test_support.h"
 
 #include <QDir>

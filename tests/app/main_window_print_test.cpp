@@ -8,7 +8,8 @@
 #include "modal_script.h"
 #include "numbers/barcode_data.h"
 #include "piece/piece_log.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "table/engine_error.h"
 #include "table/tzdbf.h"
 #include "test_support.h"
@@ -394,7 +395,7 @@ namespace {
 QList<QStringList> LoggedAddressees() {
     QList<QStringList> rows;
     table::TTzDbf log("TzDbfCheck");
-    log.SetDbfFileName((ProgramFolder() + QStringLiteral("Reports/report3.dbf")).toStdString());
+    log.SetDbfFileName((DataFolder() + QStringLiteral("Reports/report3.dbf")).toStdString());
     log.SetCreateIfNotFound(false);
     log.Open();
     for (log.First(); !log.Eof(); log.Next()) {

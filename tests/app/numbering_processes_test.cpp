@@ -4,7 +4,8 @@
 #include "core/program_folder.h"
 #include "core/settings.h"
 #include "decode.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "test_support.h"
 
 #include <QAction>

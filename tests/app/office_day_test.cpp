@@ -113,7 +113,7 @@ protected:
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Reports(const char* name) const {
-        return ProgramFolder() + QStringLiteral("Reports/") + QString::fromLatin1(name);
+        return DataFolder() + QStringLiteral("Reports/") + QString::fromLatin1(name);
     }
 
     // An address book: one record per address (memo lines, city, state, ZIP); records whose

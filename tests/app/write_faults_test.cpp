@@ -12,7 +12,7 @@
 #include "entry/entry_fields.h"
 #include "log/book_table.h"
 #include "print/mailer_proof_pdf.h"
-#include "print/page.h"
+#include "print/page_target.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>

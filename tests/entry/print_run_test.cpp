@@ -11,8 +11,9 @@
 #include "numbers/numbers_record.h"
 #include "piece/piece_log.h"
 #include "print/mailer.h"
-#include "print/page.h"
 #include "print/page_printer.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "print/symbol_check.h"
 
 #include <QDir>

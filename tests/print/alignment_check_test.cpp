@@ -3,7 +3,8 @@
 #include "mailer_fixture.h"
 #include "print/alignment_check.h"
 #include "print/mailer.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

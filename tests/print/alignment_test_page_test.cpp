@@ -1,6 +1,7 @@
 // The alignment test page: the blocks' crosses move by the alignment's dots, the rulers do not.
 #include "print/alignment_test_page.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

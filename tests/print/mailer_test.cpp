@@ -5,7 +5,9 @@
 #include "numbers/barcode_data.h"
 #include "print/mailer.h"
 #include "print/mailer_barcodes.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/print_page.h"
+#include "print/printer_fonts.h"
 
 #include <QFontMetrics>
 #include <QPrinter>

@@ -1,7 +1,9 @@
 // Page geometry and drawing primitives, rendered into image pages and read back.
 #include "core/integer.h"
 #include "ink.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/print_page.h"
+#include "print/printer_fonts.h"
 
 #include <QFileInfo>
 #include <QFontInfo>

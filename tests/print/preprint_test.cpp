@@ -3,8 +3,9 @@
 #include "core/integer.h"
 #include "decode.h"
 #include "numbers/barcode_data.h"
-#include "print/page.h"
+#include "print/page_target.h"
 #include "print/preprint.h"
+#include "print/printer_fonts.h"
 #include "print/ui/extra_label_dialog.h"
 #include "print/ui/print_barcode_dialog.h"
 

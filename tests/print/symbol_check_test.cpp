@@ -4,7 +4,8 @@
 #include "ink.h"
 #include "mailer_fixture.h"
 #include "print/mailer.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "print/symbol_check.h"
 
 #include <QDir>

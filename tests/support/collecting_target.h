@@ -1,6 +1,6 @@
 #pragma once
 // A page target that keeps a copy of every page that was ended, for tests that decode pages.
-#include "print/page.h"
+#include "print/page_target.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 // GoogleTest main for tests that need a QApplication; widgets run on the offscreen platform
 // and the print fonts are registered.
-#include "print/page.h"
+#include "print/printer_fonts.h"
 
 #include <QApplication>
 

@@ -101,7 +101,7 @@ TEST_F(RobustnessTest, UntouchedFieldsKeepTheirBytes) {
             t.SetRecNo(n);
             t.Edit();
             t.SetField("name", "after");
-            EXPECT_THROW(t.SetField("big", "many"), EConvertError); // not assigned either
+            EXPECT_THROW(t.SetField("big", "many"), ConversionError); // not assigned either
             t.Post();
         }
     }

@@ -161,7 +161,7 @@ TEST_F(TzDbfModelTest, RefusedFieldPostsNothing) {
     ASSERT_TRUE(failure);
     try {
         std::rethrow_exception(failure);
-    } catch (const EConvertError& e) {
+    } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'many' is not a valid integer value");
     }
     EXPECT_FALSE(model.TakeFailure());

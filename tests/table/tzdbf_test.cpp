@@ -222,9 +222,9 @@ TEST_F(TzDbfTest, FieldTexts) {
     EXPECT_EQ(t.GetField("price"), "  12.35");
     EXPECT_EQ(t.GetField("day"), "03/05/2008");
     EXPECT_EQ(t.FieldDisplay(0), "ABC");
-    EXPECT_THROW(t.SetField("qty", "1.5"), EConvertError);
-    EXPECT_THROW(t.SetField("price", "abc"), EConvertError);
-    EXPECT_THROW(t.SetField("day", "2/30/2008"), EConvertError);
+    EXPECT_THROW(t.SetField("qty", "1.5"), ConversionError);
+    EXPECT_THROW(t.SetField("price", "abc"), ConversionError);
+    EXPECT_THROW(t.SetField("day", "2/30/2008"), ConversionError);
     EXPECT_THROW(t.GetField("nosuch"), EDatabaseError);
     t.Cancel();
     EXPECT_EQ(t.GetField("day"), "03/05/2008");

@@ -16,8 +16,8 @@
 #include "entry/print_run.h"
 #include "log/log_table.h"
 #include "print/mailer.h"
-#include "print/page.h"
 #include "print/page_printer.h"
+#include "print/printer_fonts.h"
 #include "table/engine_date.h"
 #include "table/engine_error.h"
 

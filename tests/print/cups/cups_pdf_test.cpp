@@ -6,7 +6,8 @@
 #include "ink.h"
 #include "mailer_fixture.h"
 #include "print/mailer.h"
-#include "print/page.h"
+#include "print/page_target.h"
+#include "print/printer_fonts.h"
 #include "private_cups.h"
 
 #include <QDateTime>

@@ -1,12 +1,10 @@
-#include "print/page.h"
+#include "print/print_page.h"
 
-#include <QFontDatabase>
+#include "print/printer_fonts.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPaintEngine>
-#include <QPrinter>
 #include <QTransform>
 
 #include <algorithm>
@@ -19,13 +17,9 @@ namespace qm {
 
 namespace {
 
-const QString kOcrFontFile = QStringLiteral("/usr/share/fonts/truetype/ocr-a/OCRA.ttf");
-const QString kOcrFaceName = QStringLiteral("OCR A Extended");
 // Far beyond any page in dots: the clip region that stands for "everywhere".
 constexpr int kFarDots = 1 << 24;
 constexpr int kFaceNameMax = 31; // a logical-font record holds 31 characters and a zero
-
-PageTarget* g_activeTarget = nullptr;
 
 } // namespace
 
@@ -54,192 +48,6 @@ int32_t InchToDot(double inch, double offsetInches, int32_t resolution, int32_t 
     constexpr long double lo = std::numeric_limits<int32_t>::min();
     constexpr long double hi = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::clamp(total, lo, hi));
-}
-
-// ---------------------------------------------------------------- image target
-
-ImagePageTarget::ImagePageTarget(int dpiX, int dpiY, int offsetX, int offsetY)
-    : dpiX_(dpiX), dpiY_(dpiY), offsetX_(offsetX), offsetY_(offsetY) {
-    if (dpiX <= 0 || dpiY <= 0 || offsetX < 0 || offsetY < 0)
-        throw PrintError("Image page: resolution must be positive and offsets not negative");
-    // The printable area of a US Letter sheet with equal margins on opposite sides.
-    const int width = int(std::lround(8.5 * dpiX)) - 2 * offsetX;
-    const int height = 11 * dpiY - 2 * offsetY;
-    if (width <= 0 || height <= 0) throw PrintError("Image page: offsets leave no printable area");
-    image_ = QImage(width, height, QImage::Format_Grayscale8);
-    image_.setDotsPerMeterX(int(std::lround(dpiX / 0.0254)));
-    image_.setDotsPerMeterY(int(std::lround(dpiY / 0.0254)));
-    image_.fill(Qt::white);
-}
-
-QPainter& ImagePageTarget::BeginDoc() {
-    if (painter_) throw PrintError("Image page: a document is already open");
-    image_.fill(Qt::white);
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(&image_)) {
-        painter_.reset();
-        throw PrintError("Image page: cannot paint on the page image");
-    }
-    return *painter_;
-}
-
-void ImagePageTarget::EndDoc() {
-    if (!painter_) throw PrintError("Image page: no document is open");
-    painter_->end();
-    painter_.reset();
-    ++ended_;
-}
-
-void ImagePageTarget::AbortDoc() noexcept {
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
-    }
-}
-
-// ---------------------------------------------------------------- printer target
-
-PrinterPageTarget::~PrinterPageTarget() {
-    if (inRun_ && painter_)
-        painter_->end(); // keep the pages of an unfinished run
-    else
-        AbortDoc();
-}
-
-QString PrinterPageTarget::Where() const {
-    return printer_.outputFileName().isEmpty() ? printer_.printerName() : printer_.outputFileName();
-}
-
-QPainter& PrinterPageTarget::BeginDoc() {
-    if (pageOpen_) throw PrintError("A print document is already open");
-    if (painter_) {
-        // The next page of a run.
-        if (!printer_.newPage())
-            throw PrintError(
-                QStringLiteral("Unable to start a new page on \"%1\".").arg(Where()).toStdString());
-        pageOpen_ = true;
-        return *painter_;
-    }
-    if (PrinterUnavailable(printer_))
-        throw PrintError("There is no printer available. Install a printer, or choose "
-                         "a printer or a PDF file in the Printer Setup.");
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(&printer_)) {
-        painter_.reset();
-        throw PrintError(QStringLiteral("Unable to print on \"%1\".").arg(Where()).toStdString());
-    }
-    PreparePrintPainter(*painter_);
-    pageOpen_ = true;
-    return *painter_;
-}
-
-void PrinterPageTarget::EndPainter() {
-    const bool ok = painter_->end();
-    painter_.reset();
-    if (!ok || printer_.printerState() == QPrinter::Error)
-        throw PrintError(QStringLiteral("The document could not be printed on \"%1\".")
-                             .arg(Where())
-                             .toStdString());
-}
-
-void PrinterPageTarget::EndDoc() {
-    if (!pageOpen_) throw PrintError("No print document is open");
-    pageOpen_ = false;
-    if (!inRun_) EndPainter();
-}
-
-void PrinterPageTarget::AbortDoc() noexcept {
-    if (!painter_) return;
-    if (inRun_) {
-        // The pages before stay in the document; EndRun finishes it.
-        pageOpen_ = false;
-        return;
-    }
-    pageOpen_ = false;
-    printer_.abort();
-    painter_->end();
-    painter_.reset();
-}
-
-void PrinterPageTarget::SetDocumentTitle(const QString& title) {
-    // The spooler shows it as the job's title.
-    printer_.setDocName(title);
-}
-
-void PrinterPageTarget::BeginRun() {
-    if (inRun_ || painter_) throw PrintError("A print document is already open");
-    inRun_ = true;
-}
-
-void PrinterPageTarget::EndRun() {
-    inRun_ = false;
-    pageOpen_ = false;
-    if (painter_) EndPainter();
-}
-
-int PrinterPageTarget::ResolutionX() const {
-    return printer_.logicalDpiX();
-}
-int PrinterPageTarget::ResolutionY() const {
-    return printer_.logicalDpiY();
-}
-
-int PrinterPageTarget::PhysicalOffsetX() const {
-    return int(printer_.pageRect(QPrinter::DevicePixel).left() -
-               printer_.paperRect(QPrinter::DevicePixel).left());
-}
-
-int PrinterPageTarget::PhysicalOffsetY() const {
-    return int(printer_.pageRect(QPrinter::DevicePixel).top() -
-               printer_.paperRect(QPrinter::DevicePixel).top());
-}
-
-void PreparePrintPainter(QPainter& painter) {
-    // Barcodes must not be JPEG-compressed in a PDF.
-    painter.setRenderHint(QPainter::LosslessImageRendering, true);
-}
-
-QPrinter& CurrentPrinter() {
-    // Lives until the process ends: the printer setup's choice holds for the whole run.
-    static QPrinter* printer = [] {
-        auto* p = new QPrinter(QPrinter::HighResolution);
-        p->setPageSize(QPageSize(QPageSize::Letter));
-        p->setPageOrientation(QPageLayout::Portrait);
-        return p;
-    }();
-    return *printer;
-}
-
-bool PrinterUnavailable(const QPrinter& printer) {
-    if (printer.outputFormat() == QPrinter::PdfFormat) return printer.outputFileName().isEmpty();
-    return !printer.isValid() || printer.printerName().isEmpty();
-}
-
-PageTarget& ActivePageTarget() {
-    if (g_activeTarget) return *g_activeTarget;
-    static PrinterPageTarget* printerTarget = new PrinterPageTarget(CurrentPrinter());
-    return *printerTarget;
-}
-
-void SetActivePageTarget(PageTarget* target) {
-    g_activeTarget = target;
-}
-
-QFont BasePrintFont() {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(8);
-    f.setBold(false);
-    return f;
-}
-
-bool RegisterPrintFonts() {
-    static int id = -1;
-    if (id < 0) id = QFontDatabase::addApplicationFont(kOcrFontFile);
-    if (id < 0) return false;
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    QFont::insertSubstitution(kOcrFaceName,
-                              families.isEmpty() ? QStringLiteral("OCRA") : families.first());
-    return true;
 }
 
 // ---------------------------------------------------------------- page
@@ -318,12 +126,6 @@ QFont PrintPage::QtFont() const {
     f.setKerning(false);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
-}
-
-double FixedPitchEm(const QString& face) {
-    // The form was laid out for an OCR-A face of 0.6 em per character; the installed
-    // face is wider, so its characters are narrowed to that pitch.
-    return face.compare(kOcrFaceName, Qt::CaseInsensitive) == 0 ? kOcrPitchEm : 0.0;
 }
 
 int32_t PrintPage::Advance(const QString& text, double& scaleX) const {
