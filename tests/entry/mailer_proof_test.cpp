@@ -4,9 +4,9 @@
 #include "core/data_folder.h"
 #include "core/settings.h"
 #include "decode.h"
-#include "engine_date.h"
 #include "entry/mass_print.h"
 #include "entry/print_run.h"
+#include "fixed_clock.h"
 #include "ink.h"
 #include "numbers/barcode_data.h"
 #include "piece/piece_log.h"
@@ -92,17 +92,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         SetDataFolderOverride(dir_.path());
-        table::SetClock([] { return table::TLocalTime{{2026, 3, 5}, 14, 30, 0}; });
         g_ = GlobalVariables{};
         g_.ConfirmNumbers = false;
         g_.CustID = QStringLiteral("123456789");
         g_.SerialNum = QStringLiteral("0000041");
         g_.SeenSerialNum = g_.SerialNum;
     }
-    void TearDown() override {
-        table::SetClock(nullptr);
-        SetDataFolderOverride(QString());
-    }
+    void TearDown() override { SetDataFolderOverride(QString()); }
     PrintOutcome Print() {
         PagePrinter printer(target_);
         return RunSinglePrint(Fields(), g_, printer, dialogs_, log_);
@@ -111,6 +107,7 @@ protected:
     // The proof of the first piece printed (serial 0000042).
     QString FirstProof() const { return Month() + QStringLiteral("/9214712345678900000428.pdf"); }
 
+    FixedClock clock_{table::TLocalTime{{2026, 3, 5}, 14, 30, 0}};
     QTemporaryDir dir_;
     GlobalVariables g_;
     NotingDialogs dialogs_;

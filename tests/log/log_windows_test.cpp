@@ -328,7 +328,7 @@ TEST_F(LogWindowTest, ABookPrintedFromThePreviewWindowIsRecorded) {
 
 TEST_F(LogWindowTest, ExportRangeStartsOnTheDayOfTheProgramsClock) {
     // The one clock of engine_date.h, pinned to a day the system clock never shows.
-    table::SetClock([] { return table::TLocalTime{{1999, 12, 31}, 23, 59, 0}; });
+    clock_.Set(table::TLocalTime{{1999, 12, 31}, 23, 59, 0});
     QWidget parent;
     WidgetLogUi ui(&parent);
     QDate from, to;

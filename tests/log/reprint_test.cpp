@@ -60,10 +60,6 @@ protected:
         jammed_ = ReadableNumber(BuildBarcodeData(g_.CustID, QStringLiteral("0000042"),
                                                   QStringLiteral("62701"), QStringLiteral("T")));
     }
-    void TearDown() override {
-        table::SetClock(nullptr);
-        LogTest::TearDown();
-    }
     int LogRecords() { return XBaseDump(LogPath()).size() - 2; }
 
     GlobalVariables g_;
@@ -91,7 +87,7 @@ TEST_F(Reprint, CarriesTheSameNumberIsRecordedAndLeavesLogAndNumberingAlone) {
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000050"));
 
     const QString reprints = File(QStringLiteral("Reports/reprints.dbf"));
-    table::SetClock([] { return table::TLocalTime{{2008, 3, 5}, 14, 5, 9}; });
+    clock_.Set(table::TLocalTime{{2008, 3, 5}, 14, 5, 9});
     ASSERT_EQ(AppendReprint(reprints, logged->mailernum, QStringLiteral("Jam")), QString());
     const QStringList dump = XBaseDump(reprints);
     ASSERT_EQ(dump.size(), 3) << dump.join('\n').toStdString();
