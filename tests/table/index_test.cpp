@@ -16,6 +16,7 @@
 
 #include "fault_fs.h"
 #include "index_key.h"
+#include "shared_table.h"
 #include "table_test_util.h"
 #include "tzdbf.h"
 #include "xbase.h"
@@ -948,19 +949,8 @@ TEST_F(IndexTest, SkippingAlongAnOrderThatLeadsRoundEnds) {
 TEST_F(IndexTest, SecondProcessKeepsIndexRight) {
     const std::string table = Path("shared.dbf");
     TTzDbf t("Here");
-    t.SetDbfFileName(table);
-    t.SetDbfFields({"tag,C,8,0", "seq,N,8,0", "pad,C,40,0"});
-    t.Open();
-    const auto append = [&](const std::string& tag, long seq) {
-        t.ClearRecord();
-        t.SetField("tag", tag);
-        t.SetField("seq", std::to_string(seq));
-        t.SetField("pad", tag + ":" + std::to_string(seq) + std::string(30, '.'));
-        while (!t.ALock()) usleep(50);
-        t.AppendRec();
-        t.UnLock();
-    };
-    for (long i = 0; i < 700; ++i) append("A", (i * 104729) % 100003);
+    testing::OpenShared(t, table);
+    for (long i = 0; i < 700; ++i) testing::AppendOne(t, "A", (i * 104729) % 100003);
     ASSERT_TRUE(t.MakeIndex({{"PAD", "pad", "", false, false}, {"SEQ", "seq", "", false, false}},
                             "shared"));
     t.SetIndexTo("shared");
@@ -971,7 +961,7 @@ TEST_F(IndexTest, SecondProcessKeepsIndexRight) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (long i = 0; i < 300; ++i) append("C", (i * 7) % 1000);
+    for (long i = 0; i < 300; ++i) testing::AppendOne(t, "C", (i * 7) % 1000);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
