@@ -2,7 +2,7 @@
 // compared with an office laser printer of 40 pages a minute (1.5 s a page).
 #include "print/mailer.h"
 #include "print/page.h"
-#include "tests/print/mailer_fixture.h"
+#include "tests/support/pieces.h"
 
 #include <QApplication>
 #include <QFileInfo>

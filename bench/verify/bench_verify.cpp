@@ -5,7 +5,7 @@
 #include "print/mailer.h"
 #include "print/page.h"
 #include "print/symbol_check.h"
-#include "tests/print/mailer_fixture.h"
+#include "tests/support/pieces.h"
 
 #include <QApplication>
 

@@ -10,6 +10,7 @@
 #include "ink.h"
 #include "numbers/barcode_data.h"
 #include "piece/piece_log.h"
+#include "pieces.h"
 #include "print/page_printer.h"
 
 #include <QDir>
@@ -51,17 +52,11 @@ public:
     void Close() noexcept override {}
 };
 
+// The sample piece to "Addressee i", without a return receipt.
 EntryFields Fields(int i = 1) {
-    EntryFields f;
-    f.senderLabels = {QStringLiteral("Acme Widgets"), QStringLiteral("100 Oak Road"),
-                      QStringLiteral("Centerville OH 45459"), QString(), QString()};
-    f.addresseeLines = {QStringLiteral("Addressee %1").arg(i), QStringLiteral("12 Main St"),
-                        QString(), QString()};
-    f.city = QStringLiteral("Springfield");
-    f.state = QStringLiteral("IL");
-    f.zipText = QStringLiteral("62701-    ");
-    f.postage = QStringLiteral("          0.39");
-    f.certFee = QStringLiteral("          2.40");
+    EntryFields f = SampleEntryFields();
+    f.addresseeLines[0] = QStringLiteral("Addressee %1").arg(i);
+    f.returnFee = QString();
     f.total = QStringLiteral("          2.79");
     return f;
 }

@@ -10,6 +10,7 @@
 #include "engine_date.h"
 #include "engine_error.h"
 #include "fixed_clock.h"
+#include "pieces.h"
 #include "xbase_qt.h"
 
 #include <QDir>
@@ -63,22 +64,7 @@ inline int BoxNumber(const QString& page, const QString& caption) {
 using test::XBaseDump;
 
 // The fields of a piece typed into the form, with the fees of a usual certified piece.
-inline EntryFields FieldsOf(const std::array<QString, 4>& lines, const QString& city,
-                            const QString& state, const QString& zipText) {
-    EntryFields f;
-    f.addresseeLines = lines;
-    f.city = city;
-    f.state = state;
-    f.zipText = zipText;
-    f.postage = QStringLiteral("  1.35");
-    f.certFee = QStringLiteral("  4.40");
-    f.returnFee = QStringLiteral("  3.55");
-    f.restrictedFee = QStringLiteral(" ");
-    f.total = QStringLiteral("  9.30");
-    f.comment = QStringLiteral("Lease");
-    f.re = QStringLiteral("Account 17");
-    return f;
-}
+using test::LoggedPieceFields;
 
 // A piece as the print run would log it.
 inline LogEntry Piece(const QString& name, const QString& zip, const QString& serial,

@@ -37,9 +37,9 @@ private:
 };
 
 EntryFields Typed() {
-    EntryFields f =
-        FieldsOf({QStringLiteral("Jane Roe"), QStringLiteral("400 Oak Ave"), QString(), QString()},
-                 QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701"));
+    EntryFields f = LoggedPieceFields(
+        {QStringLiteral("Jane Roe"), QStringLiteral("400 Oak Ave"), QString(), QString()},
+        QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701"));
     f.senderLabels = {QStringLiteral("Acme Law"), QStringLiteral("1 First St"),
                       QStringLiteral("Peoria IL 61602"), QString(), QString()};
     return f;
