@@ -15,6 +15,7 @@
 #include "table/codepage.h"
 #include "table/engine_error.h"
 #include "table/tzdbf.h"
+#include "tests/support/xbase_run.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ QByteArray MakeText() {
                 QString::number(10000 + i % 90000) + "\"\r\n";
     }
     return qm::addresses::EncodeNameAddressText(text);
-}
-
-std::string RunPerlDump(const std::string& file) {
-    const std::string cmd = "perl '" QM_XBASE_SCRIPT "' dump '" + file + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return "popen failed";
-    std::string out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
 }
 
 // The memo bytes the import stores for one line, and its other fields.
@@ -158,8 +147,16 @@ int main() {
         const size_t nl = dump.find('\n');
         return nl == std::string::npos ? dump : dump.substr(nl + 1);
     };
-    const std::string dumpOurs = RunPerlDump(ours), dumpPeer = RunPerlDump(peer);
-    const bool same = body(dumpOurs) == body(dumpPeer);
+    const qm::test::PerlRun readOurs = qm::test::RunXBase({"dump", ours});
+    const qm::test::PerlRun readPeer = qm::test::RunXBase({"dump", peer});
+    for (const qm::test::PerlRun* read : {&readOurs, &readPeer})
+        if (read->exitCode != 0 || !read->err.empty())
+            std::printf("perl exited %d reading %s: %s\n", read->exitCode,
+                        read->command.back().c_str(), read->err.c_str());
+    const std::string& dumpOurs = readOurs.out;
+    const std::string& dumpPeer = readPeer.out;
+    const bool same =
+        readOurs.exitCode == 0 && readPeer.exitCode == 0 && body(dumpOurs) == body(dumpPeer);
     const bool roundTrip = exported == text;
     const bool everyLine = report.imported == kRecords && report.refused.empty();
     std::printf("import %d lines  ours %.3f s (every line imported: %s)\n", kRecords, importTime,

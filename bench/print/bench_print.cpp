@@ -3,7 +3,7 @@
 #include "print/mailer.h"
 #include "print/page_target.h"
 #include "print/printer_fonts.h"
-#include "tests/print/mailer_fixture.h"
+#include "tests/support/pieces.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "print/page_target.h"
 #include "print/printer_fonts.h"
 #include "print/symbol_check.h"
-#include "tests/print/mailer_fixture.h"
+#include "tests/support/pieces.h"
 
 #include <QApplication>
 

@@ -8,43 +8,17 @@
 #include "import_test_util.h"
 #include "table/tzdbf.h"
 #include "table_test_util.h"
+#include "xbase.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cstdio>
 #include <optional>
 
 namespace qm::addresses {
 namespace {
 
 using qm::table::TTzDbf;
-
-// The records of a table as Perl's XBase module reads them, one "deleted|field|..." each,
-// after the line of its field definitions.
-std::vector<std::string> XBaseDump(const std::string& file) {
-    const std::string command = "perl '" QM_XBASE_SCRIPT "' dump '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {"<perl failed>"};
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    pclose(pipe);
-    // Records start with their deleted flag; memo texts hold line ends of their own.
-    std::vector<std::string> lines;
-    size_t start = out.find('\n') + 1; // the version line
-    while (start < out.size()) {
-        size_t end = start;
-        do {
-            end = out.find('\n', end + 1);
-        } while (end != std::string::npos && end + 2 < out.size() &&
-                 !(out[end + 2] == '|' && (out[end + 1] == '0' || out[end + 1] == '1')));
-        if (end == std::string::npos) end = out.size();
-        lines.push_back(out.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 enum class Existing { None, AddressTable, NoZipTable };
 
@@ -73,13 +47,6 @@ protected:
         t.AppendRec();
         t.UnLock();
         t.Close();
-    }
-    static std::string Fields(const std::vector<std::string>& dump) {
-        return dump.empty() ? std::string() : dump[0];
-    }
-    static std::vector<std::string> Records(std::vector<std::string> dump) {
-        if (!dump.empty()) dump.erase(dump.begin());
-        return dump;
     }
 };
 
@@ -176,9 +143,9 @@ TEST_F(AddressFiles, ImportIntoNewReplacedAndAppendedTables) {
             EXPECT_EQ(error, "");
             EXPECT_EQ(report, c.report);
         }
-        const auto dump = XBaseDump(path);
-        EXPECT_EQ(Fields(dump), c.fields);
-        EXPECT_EQ(Records(dump), c.records);
+        const test::XBaseTable dump = test::XBaseRead(path);
+        EXPECT_EQ(dump.fields, c.fields);
+        EXPECT_EQ(dump.records, c.records);
         // Nothing set aside stays behind.
         EXPECT_TRUE(QDir(QString::fromStdString(Path(".")))
                         .entryList({QStringLiteral("*.old")}, QDir::Files)
@@ -225,9 +192,9 @@ TEST_F(AddressFiles, BadLinesAreNotStoredAndEachLineKeepsItsEncoding) {
         Make(c.existing, path);
         EXPECT_EQ(ImportIntoTableFile(kMixedText, QString::fromStdString(path), c.into),
                   (TImportReport{2, kMixedRefused, 0}));
-        const auto dump = XBaseDump(path);
-        EXPECT_EQ(Fields(dump), kAddressFields);
-        EXPECT_EQ(Records(dump), c.records);
+        const test::XBaseTable dump = test::XBaseRead(path);
+        EXPECT_EQ(dump.fields, kAddressFields);
+        EXPECT_EQ(dump.records, c.records);
     }
 }
 
@@ -277,7 +244,7 @@ TEST_F(AddressFiles, NothingToImportTouchesNoTable) {
                 EXPECT_FALSE(QFile::exists(memo));
         } else {
             EXPECT_EQ(qm::table::testing::ReadBytes(path), before);
-            EXPECT_EQ(Records(XBaseDump(path)), std::vector<std::string>{kOldRecord});
+            EXPECT_EQ(test::XBaseRead(path).records, std::vector<std::string>{kOldRecord});
         }
         EXPECT_TRUE(QDir(QString::fromStdString(Path(".")))
                         .entryList({QStringLiteral("*.old")}, QDir::Files)
@@ -298,7 +265,7 @@ TEST_F(AddressFiles, AnAppendedTableLendsItsOwnWidths) {
                                   "Ed,,,,Dover,Del,19901\r\n",
                                   QString::fromStdString(path), TImportInto::Append),
               (TImportReport{1, {{2, "the state has 3 characters, its column holds 2"}}, 0}));
-    EXPECT_EQ(Records(XBaseDump(path)),
+    EXPECT_EQ(test::XBaseRead(path).records,
               std::vector<std::string>{"0|Dee Dunn\n\r|Saint Petersburg Beach Shores|FL|33706"});
 }
 
@@ -325,7 +292,7 @@ TEST_F(AddressFiles, AnOverwriteThatFailsLeavesTheOldTable) {
         qm::table::SetFileSystem(nullptr);
         if (fs.faults == 0) {
             EXPECT_EQ(error, "");
-            EXPECT_EQ(Records(XBaseDump(path)), (std::vector<std::string>{kJose, kCafe}));
+            EXPECT_EQ(test::XBaseRead(path).records, (std::vector<std::string>{kJose, kCafe}));
             EXPECT_GT(n, 2);
             break;
         }

@@ -16,6 +16,7 @@
 #include "table/engine_error.h"
 #include "table/tzdbf.h"
 #include "test_support.h"
+#include "xbase_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,10 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,23 +40,6 @@ using namespace qm;
 using namespace qm::test;
 
 namespace {
-
-// The records of a table as Perl's XBase module reads them: "deleted|field|field...".
-QStringList XBaseRecords(const QString& file) {
-    QProcess perl;
-    perl.start(QStringLiteral("perl"),
-               {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("dump"), file});
-    perl.waitForFinished(60000);
-    // Each record starts on a line of its own with its deleted flag; memo texts hold line ends.
-    QStringList lines = QString::fromLatin1(perl.readAllStandardOutput())
-                            .split(QRegularExpression(QStringLiteral("\n(?=[01]\\||fields |$)")));
-    if (lines.size() < 2)
-        return {QStringLiteral("<xbase failed: %1>")
-                    .arg(QString::fromLatin1(perl.readAllStandardError()))};
-    lines = lines.mid(2); // version and field lines
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
 
 class AddressBookWindow : public ::testing::Test {
 protected:
@@ -322,11 +304,7 @@ TEST_F(AddressBookWindow, NewAndUnsuitableTables) {
     EXPECT_EQ(Order(w), QStringLiteral("1/1"));
     EXPECT_TRUE(test::Find<QPlainTextEdit>(w, "tzmemoAddress")->toPlainText().isEmpty());
     test::Find<QPushButton>(w, "btnExit")->click();
-    QProcess perl;
-    perl.start(QStringLiteral("perl"),
-               {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("dump"), fresh});
-    perl.waitForFinished(60000);
-    const QStringList dump = QString::fromLatin1(perl.readAllStandardOutput()).split('\n');
+    const QStringList dump = XBaseDump(fresh);
     ASSERT_GE(dump.size(), 2);
     EXPECT_EQ(dump[1], QStringLiteral("fields ADDRESS:M:10:0,CITY:C:20:0,STATE:C:4:0,ZIP:C:10:0"));
 

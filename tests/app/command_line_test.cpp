@@ -440,8 +440,7 @@ for row in re.findall(r'<row [^>]*>(.*?)</row>', sheet, re.S):
 
 TEST_F(CommandLineTest, VoidedPiecesAreLeftOutOfEveryOutputAndNamed) {
     AppendThree(); // records 1, 2, 3: Piece 13, Piece 11, Piece 12
-    RunTool(QStringLiteral("perl"), {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("delete"),
-                                     LogPath(), QStringLiteral("2")});
+    EXPECT_TRUE(test::Succeeded(test::RunXBase({"delete", LogPath().toStdString(), "2"})));
     const QString note = QStringLiteral("1 voided piece left out");
 
     const Outcome book = Quillmark({QStringLiteral("--firm-mailing-book"), QStringLiteral("--pdf"),
@@ -529,9 +528,8 @@ print(rows[1][rows[0].index('Postage')], end='')
         {QStringLiteral("1.35"), QStringLiteral("1.35")},
     };
     for (const auto& [stored, exported] : cases) {
-        RunTool(QStringLiteral("perl"),
-                {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("set"), LogPath(),
-                 QStringLiteral("1"), QStringLiteral("postage"), stored});
+        EXPECT_TRUE(test::Succeeded(test::RunXBase(
+            {"set", LogPath().toStdString(), "1", "postage", stored.toStdString()})));
         const QString csv = File(QStringLiteral("log.csv"));
         QFile::remove(csv);
         const Outcome run = Quillmark({QStringLiteral("--export-log"), csv});
@@ -549,9 +547,8 @@ TEST_F(CommandLineTest, MoneyTheProgramDidNotWriteIsNamedAndNotCounted) {
     AppendThree();
     for (const QString& postage : {QStringLiteral("=1+1"), QStringLiteral("$1.35"),
                                    QStringLiteral("5,30"), QStringLiteral("1e3")}) {
-        RunTool(QStringLiteral("perl"),
-                {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("set"), LogPath(),
-                 QStringLiteral("2"), QStringLiteral("postage"), postage});
+        EXPECT_TRUE(test::Succeeded(test::RunXBase(
+            {"set", LogPath().toStdString(), "2", "postage", postage.toStdString()})));
         const QString warning =
             QStringLiteral("Record 2: postage '%1' is not an amount; not counted").arg(postage);
         const QString bookPdf = File(QStringLiteral("book.pdf"));

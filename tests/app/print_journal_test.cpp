@@ -160,14 +160,14 @@ TEST_P(PrintJournalAnswerTest, KilledBetweenPrintAndLogIsAskedAndAnswered) {
     // Answered a day later: the log keeps the day the piece printed.
     const QDate printed = e.time.toLocalTime().date();
     const QDate answered = printed.addDays(1);
-    table::SetDateClock([answered] {
-        return table::TDate{answered.year(), answered.month(), answered.day()};
-    });
-    if (answer.logIt)
-        LogPendingPiece(Journal(), Log(), e);
-    else
-        SpoilPendingPiece(Journal(), Log(), Reprints(), e);
-    table::SetDateClock(nullptr);
+    {
+        const test::FixedClock clock(
+            table::TDate{answered.year(), answered.month(), answered.day()});
+        if (answer.logIt)
+            LogPendingPiece(Journal(), Log(), e);
+        else
+            SpoilPendingPiece(Journal(), Log(), Reprints(), e);
+    }
 
     const QStringList logged = Records(Log());
     ASSERT_EQ(logged.size(), answer.logRecords);

@@ -179,11 +179,9 @@ TEST_F(WriteFaults, EveryWritePathEndsWithTheOldFileOrTheWholeNewOne) {
              GlobalVariables g;
              g.CustID = QStringLiteral("123456789");
              g.SerialNum = QStringLiteral("0000042");
-             EntryFields f;
-             f.addresseeLines = {QStringLiteral("Ann Bell"), QString(), QString(), QString()};
-             f.city = QStringLiteral("Dover");
-             f.state = QStringLiteral("DE");
-             f.zipText = QStringLiteral("19901-    ");
+             const EntryFields f =
+                 test::AddresseeOnlyFields(QStringLiteral("Ann Bell"), QStringLiteral("Dover"),
+                                           QStringLiteral("DE"), QStringLiteral("19901-    "));
              ImagePageTarget printed(150, 150);
              WriteMailerProof(BuildPrintRequest(f, g), true, QFont(), printed,
                               File(QStringLiteral("Reports/Mailers/proof.pdf")));

@@ -6,9 +6,11 @@
 #include "decode.h"
 #include "entry/mass_print.h"
 #include "entry/print_run.h"
+#include "fixed_clock.h"
 #include "ink.h"
 #include "numbers/barcode_data.h"
 #include "piece/piece_log.h"
+#include "pieces.h"
 #include "print/page_printer.h"
 #include "table/engine_date.h"
 
@@ -51,17 +53,11 @@ public:
     void Close() noexcept override {}
 };
 
+// The sample piece to "Addressee i", without a return receipt.
 EntryFields Fields(int i = 1) {
-    EntryFields f;
-    f.senderLabels = {QStringLiteral("Acme Widgets"), QStringLiteral("100 Oak Road"),
-                      QStringLiteral("Centerville OH 45459"), QString(), QString()};
-    f.addresseeLines = {QStringLiteral("Addressee %1").arg(i), QStringLiteral("12 Main St"),
-                        QString(), QString()};
-    f.city = QStringLiteral("Springfield");
-    f.state = QStringLiteral("IL");
-    f.zipText = QStringLiteral("62701-    ");
-    f.postage = QStringLiteral("          0.39");
-    f.certFee = QStringLiteral("          2.40");
+    EntryFields f = SampleEntryFields();
+    f.addresseeLines[0] = QStringLiteral("Addressee %1").arg(i);
+    f.returnFee = QString();
     f.total = QStringLiteral("          2.79");
     return f;
 }
@@ -92,17 +88,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         SetDataFolderOverride(dir_.path());
-        table::SetClock([] { return table::TLocalTime{{2026, 3, 5}, 14, 30, 0}; });
         g_ = GlobalVariables{};
         g_.ConfirmNumbers = false;
         g_.CustID = QStringLiteral("123456789");
         g_.SerialNum = QStringLiteral("0000041");
         g_.SeenSerialNum = g_.SerialNum;
     }
-    void TearDown() override {
-        table::SetClock(nullptr);
-        SetDataFolderOverride(QString());
-    }
+    void TearDown() override { SetDataFolderOverride(QString()); }
     PrintOutcome Print() {
         PagePrinter printer(target_);
         return RunSinglePrint(Fields(), g_, printer, dialogs_, log_);
@@ -111,6 +103,7 @@ protected:
     // The proof of the first piece printed (serial 0000042).
     QString FirstProof() const { return Month() + QStringLiteral("/9214712345678900000428.pdf"); }
 
+    FixedClock clock_{table::TLocalTime{{2026, 3, 5}, 14, 30, 0}};
     QTemporaryDir dir_;
     GlobalVariables g_;
     NotingDialogs dialogs_;

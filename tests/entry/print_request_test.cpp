@@ -1,27 +1,19 @@
 // The print request built from the entry fields and the settings.
 #include "entry/entry_fields.h"
+#include "pieces.h"
 
 #include <gtest/gtest.h>
 
 using namespace qm;
 
 namespace {
+// The sample piece from a short sender line, with a reference longer than the form's.
 EntryFields Fields() {
-    EntryFields f;
+    EntryFields f = test::SampleEntryFields();
     f.senderLabels = {QStringLiteral("Acme"), QStringLiteral("1 Oak"), QStringLiteral("X OH 45459"),
                       QString(), QString()};
-    f.addresseeLines = {QStringLiteral("John Smith"), QStringLiteral("12 Main St"), QString(),
-                        QString()};
-    f.city = QStringLiteral("Springfield");
-    f.state = QStringLiteral("IL");
-    f.zipText = QStringLiteral("62701-    ");
     f.re = QStringLiteral("Invoice 77 and a reference that is long");
     f.comment = QStringLiteral("Second notice");
-    f.postage = QStringLiteral("          0.39");
-    f.certFee = QStringLiteral("          2.40");
-    f.returnFee = QStringLiteral("          1.85");
-    f.restrictedFee = QString();
-    f.total = QStringLiteral("          4.64");
     return f;
 }
 } // namespace

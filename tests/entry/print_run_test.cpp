@@ -10,6 +10,7 @@
 #include "numbers/mailer_numbers.h"
 #include "numbers/numbers_record.h"
 #include "piece/piece_log.h"
+#include "pieces.h"
 #include "print/mailer.h"
 #include "print/page_printer.h"
 #include "print/page_target.h"
@@ -177,22 +178,6 @@ private:
     size_t symbol_;
 };
 
-EntryFields Fields() {
-    EntryFields f;
-    f.senderLabels = {QStringLiteral("Acme Widgets"), QStringLiteral("100 Oak Road"),
-                      QStringLiteral("Centerville OH 45459"), QString(), QString()};
-    f.addresseeLines = {QStringLiteral("John Smith"), QStringLiteral("12 Main St"), QString(),
-                        QString()};
-    f.city = QStringLiteral("Springfield");
-    f.state = QStringLiteral("IL");
-    f.zipText = QStringLiteral("62701-    ");
-    f.postage = QStringLiteral("          0.39");
-    f.certFee = QStringLiteral("          2.40");
-    f.returnFee = QStringLiteral("          1.85");
-    f.total = QStringLiteral("          4.64");
-    return f;
-}
-
 // Every test writes its settings into a folder of its own.
 class PrintRun : public ::testing::Test {
 protected:
@@ -222,7 +207,7 @@ protected:
     }
     PrintOutcome Print(PageTarget& target) {
         PagePrinter printer(target);
-        return RunSinglePrint(Fields(), g_, printer, dialogs_, log_);
+        return RunSinglePrint(SampleEntryFields(), g_, printer, dialogs_, log_);
     }
     PrintOutcome PrePrint(PageTarget& target) {
         PagePrinter printer(target);
@@ -385,11 +370,12 @@ TEST_F(PrintRun, ADamagedSymbolIsRefusedBeforeTheNumberIsUsed) {
         // A first piece prints and is logged: its number is stored.
         dialogs_.shown.clear();
         PagePrinter clean(printed);
-        ASSERT_TRUE(RunSinglePrint(Fields(), g_, clean, dialogs_, log_).Printed()) << c.name;
+        ASSERT_TRUE(RunSinglePrint(SampleEntryFields(), g_, clean, dialogs_, log_).Printed())
+            << c.name;
         const QString serial = g_.SerialNum, mailerNum = g_.MailerNum;
         const QString savedSerial = SavedValue("SerialNum"), savedMailer = SavedValue("MailerNum");
 
-        const PrintOutcome o = RunSinglePrint(Fields(), g_, printer, dialogs_, log_);
+        const PrintOutcome o = RunSinglePrint(SampleEntryFields(), g_, printer, dialogs_, log_);
         EXPECT_EQ(o.result, Result::Failed) << c.name;
         EXPECT_EQ(printer.checks, 1);
         // What failed, that nothing was printed and the number was not used.
@@ -411,7 +397,8 @@ TEST_F(PrintRun, ADamagedSymbolIsRefusedBeforeTheNumberIsUsed) {
 
         // Without the check the piece prints with the number the refused one would have had.
         g_.VerifyBarcodes = false;
-        const PrintOutcome unchecked = RunSinglePrint(Fields(), g_, printer, dialogs_, log_);
+        const PrintOutcome unchecked =
+            RunSinglePrint(SampleEntryFields(), g_, printer, dialogs_, log_);
         EXPECT_TRUE(unchecked.Printed()) << c.name << ": " << unchecked.message.toStdString();
         EXPECT_EQ(printer.checks, 1) << "no check made";
         EXPECT_EQ(printed.DocumentsEnded(), 2);
@@ -443,7 +430,7 @@ TEST_F(PrintRun, ASymbolOffThePageIsRefusedByThePagePrintersCheck) {
 
 TEST_F(PrintRun, EmptyAddresseeAsksBeforeANumberIsUsed) {
     g_.ConfirmNumbers = false;
-    EntryFields empty = Fields();
+    EntryFields empty = SampleEntryFields();
     empty.addresseeLines = {QStringLiteral(" "), QString(), QString(), QString()};
     empty.city.clear();
     empty.zipText = QStringLiteral("     -    ");
@@ -786,7 +773,7 @@ public:
         ++at_;
     }
     EntryFields Fields() override {
-        EntryFields f = ::Fields();
+        EntryFields f = SampleEntryFields();
         f.addresseeLines[0] = QStringLiteral("Record %1").arg(at_ + 1);
         if (zips.count(at_ + 1)) f.zipText = zips.at(at_ + 1);
         if (lines.count(at_ + 1)) f.addresseeLines[1] = lines.at(at_ + 1);
@@ -996,7 +983,7 @@ TEST_F(PrintRun, WrongPiecesAreStoppedBeforeANumberIsUsed) {
         dialogs_.shown.clear();
         dialogs_.yesNo = {false};
         dialogs_.choices = {2};
-        EntryFields f = Fields();
+        EntryFields f = SampleEntryFields();
         c.change(f);
         PagePrinter printer(target_);
         const PrintOutcome out = RunSinglePrint(f, g_, printer, dialogs_, log_);
@@ -1014,7 +1001,7 @@ TEST_F(PrintRun, WrongPiecesAreStoppedBeforeANumberIsUsed) {
     EXPECT_EQ(log_.closed, int(std::size(cases)));
 
     // Yes to the empty ZIP prints without a ZIP; Shorten prints and logs the same 30 characters.
-    EntryFields f = Fields();
+    EntryFields f = SampleEntryFields();
     f.zipText = QStringLiteral("     -    ");
     f.addresseeLines[0] = QStringLiteral("Bartholomew Fitzgerald-Johnson III");
     dialogs_.shown.clear();

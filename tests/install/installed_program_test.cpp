@@ -4,6 +4,7 @@
 // its windows and presses its buttons.
 #include "decode.h"
 #include "private_cups.h"
+#include "xbase_qt.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,20 +45,6 @@ const QByteArray kQuietSettings =
     "[Type]\r\nCompany=Larkfield\r\nBarCodeApp=0\r\n[YourAddress]\r\nLine1=Ann Sender\r\n"
     "City=Dover\r\nState=DE\r\nZip=19901\r\n[Values]\r\nCustID=123456789\r\n"
     "SerialNum=0000041\r\n";
-
-// The records of a table as Perl's XBase module reads them: "deleted|field|field...".
-QStringList XBaseRecords(const QString& file) {
-    QProcess perl;
-    perl.start(QStringLiteral("perl"), {QStringLiteral(QM_XBASE_SCRIPT), "dump", file});
-    perl.waitForFinished(60000);
-    QStringList lines = QString::fromLatin1(perl.readAllStandardOutput())
-                            .split(QRegularExpression(QStringLiteral("\n(?=[01]\\||fields |$)")));
-    if (lines.size() < 2)
-        return {"<xbase failed: " + QString::fromLatin1(perl.readAllStandardError()) + ">"};
-    lines = lines.mid(2);
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
 
 class InstalledProgram : public ::testing::Test {
 protected:

@@ -124,8 +124,7 @@ TEST_F(BookRecordTest, NewBooksListEachLivePieceOnceAndAreNumbered) {
         Append(Piece(QStringLiteral("Piece %1").arg(QString::fromLatin1(serial)),
                      QStringLiteral("62701"), QString::fromLatin1(serial)));
     // Piece 12 voided: never in a book.
-    RunTool(QStringLiteral("perl"), {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("delete"),
-                                     LogPath(), QStringLiteral("1")});
+    EXPECT_TRUE(test::Succeeded(test::RunXBase({"delete", LogPath().toStdString(), "1"})));
 
     const QString first = Make(BookChoice::Kind::New, QStringLiteral("book1.pdf"));
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(u'\n').toStdString();
@@ -280,8 +279,7 @@ TEST_F(BookRecordTest, NoMessageIsShownWhileTheBookTableIsLocked) {
     odd.postage = QStringLiteral("=1+1"); // named and not counted
     Append(odd);
     Append(Piece(QStringLiteral("Piece 53"), QStringLiteral("62701"), QStringLiteral("53")));
-    RunTool(QStringLiteral("perl"), {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("delete"),
-                                     LogPath(), QStringLiteral("3")});
+    EXPECT_TRUE(test::Succeeded(test::RunXBase({"delete", LogPath().toStdString(), "3"})));
     // Each message shown tries the book table as another copy would; `blocked` names those
     // shown while it was locked.
     QStringList blocked;

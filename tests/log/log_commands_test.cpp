@@ -52,7 +52,7 @@ protected:
     QString Report(LogOrder order, LogReport report, const QString& project = CompanionProject()) {
         ui.pdf = File(QStringLiteral("report.pdf"));
         QFile::remove(ui.pdf);
-        table::SetClock([] { return table::TLocalTime{{2008, 3, 5}, 14, 30, 0}; });
+        clock_.Set(table::TLocalTime{{2008, 3, 5}, 14, 30, 0});
         RunLogReport(ui, LogPath(), project, order, ReportDestination::Printer, report);
         EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(u'\n').toStdString();
         return QFile::exists(ui.pdf) ? PdfText(ui.pdf) : QString();
@@ -171,7 +171,7 @@ TEST_F(LogCommandTest, PreviewGetsTheReportInItsOrder) {
 
 TEST_F(LogCommandTest, TheProgramsClockDatesTheLoggedPieceAndTheReport) {
     // Logged on one pinned day, reported on another: both come from the one clock.
-    table::SetClock([] { return table::TLocalTime{{2009, 7, 4}, 9, 15, 0}; });
+    clock_.Set(table::TLocalTime{{2009, 7, 4}, 9, 15, 0});
     Append(Piece(QStringLiteral("Frank"), QStringLiteral("60606"), QStringLiteral("6")));
     table::TTzDbf log("Log");
     log.SetDbfFileName(LogPath().toStdString());
@@ -180,7 +180,7 @@ TEST_F(LogCommandTest, TheProgramsClockDatesTheLoggedPieceAndTheReport) {
     EXPECT_EQ(log.GetField("rdate"), table::FormatEngineDate({2009, 7, 4}));
     log.Close();
 
-    table::SetClock([] { return table::TLocalTime{{2010, 1, 2}, 8, 0, 0}; });
+    clock_.Set(table::TLocalTime{{2010, 1, 2}, 8, 0, 0});
     ui.pdf = File(QStringLiteral("report.pdf"));
     RunLogReport(ui, LogPath(), CompanionProject(), LogOrder::Record, ReportDestination::Printer,
                  LogReport::FullDetail);
@@ -380,8 +380,7 @@ TEST_F(LogCommandTest, ArchiveThatIsNoLogIsRefusedBeforeAnythingIsDeleted) {
     AppendFive();
     const QByteArray before = Bytes(LogPath());
     const QString other = File(QStringLiteral("other.dbf"));
-    RunTool(QStringLiteral("perl"),
-            {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("write"), other});
+    EXPECT_TRUE(test::Succeeded(test::RunXBase({"write", other.toStdString()})));
     const QString text = File(QStringLiteral("notes.txt"));
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));

@@ -18,11 +18,10 @@ class ExportTest : public LogTest {
 protected:
     QString DumpFile() {
         const QString dump = File(QStringLiteral("dump.txt"));
-        QProcess p;
-        p.setStandardOutputFile(dump);
-        p.start(QStringLiteral("perl"),
-                {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("dump"), LogPath()});
-        EXPECT_TRUE(p.waitForFinished());
+        QFile file(dump);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << dump.toStdString();
+        const std::string read = test::OutputOf(test::RunXBase({"dump", LogPath().toStdString()}));
+        file.write(read.data(), qint64(read.size()));
         return dump;
     }
     QByteArray Bytes(const QString& path) {

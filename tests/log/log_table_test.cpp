@@ -27,10 +27,10 @@ const QString kData = QStringLiteral("420627019214712345678900000159");
 
 TEST_F(LogTest, FirstPrintCreatesTheLogThatXBaseReads) {
     // Four lines typed: the city line has no room and stays in its own slot.
-    const EntryFields full = FieldsOf({QStringLiteral("Jane Roe"), QStringLiteral("Roe & Sons"),
-                                       QStringLiteral("400 Oak Ave"), QStringLiteral("Suite 5")},
-                                      QStringLiteral("Springfield "), QStringLiteral(" IL"),
-                                      QStringLiteral("62701-1234"));
+    const EntryFields full = LoggedPieceFields(
+        {QStringLiteral("Jane Roe"), QStringLiteral("Roe & Sons"), QStringLiteral("400 Oak Ave"),
+         QStringLiteral("Suite 5")},
+        QStringLiteral("Springfield "), QStringLiteral(" IL"), QStringLiteral("62701-1234"));
     ASSERT_FALSE(QFile::exists(LogPath()));
     ASSERT_EQ(AppendLogEntry(LogPath(), EntryOf(full, kData)), QString());
 
@@ -129,7 +129,7 @@ TEST_F(LogTest, EntryHoldsTheLinesAsTypedWhereverTheCityLineWasPrinted) {
          "a typed line that ends like a city line stays as typed; no state"},
     };
     for (const Case& c : cases) {
-        const LogEntry e = EntryOf(FieldsOf(c.lines, c.city, c.state, c.zipText), kData);
+        const LogEntry e = EntryOf(LoggedPieceFields(c.lines, c.city, c.state, c.zipText), kData);
         EXPECT_EQ(e.addressee, c.lines) << c.why.toStdString();
         EXPECT_EQ(e.city, c.loggedCity) << c.why.toStdString();
         EXPECT_EQ(e.state, c.loggedState) << c.why.toStdString();

@@ -7,8 +7,11 @@
 #include "log/report_document.h"
 #include "log/report_print.h"
 
+#include "fixed_clock.h"
+#include "pieces.h"
 #include "table/engine_date.h"
 #include "table/engine_error.h"
+#include "xbase_qt.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,34 +61,10 @@ inline int BoxNumber(const QString& page, const QString& caption) {
 
 // Perl's XBase reading a table: "version V count N", "fields ...", one line per record with
 // the deleted flag first and the fields after, separated by "|" (texts in code page 437).
-inline QStringList XBaseDump(const QString& dbf) {
-    QProcess p;
-    p.start(QStringLiteral("perl"), {QStringLiteral(QM_XBASE_SCRIPT), QStringLiteral("dump"), dbf});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QStringList lines;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty()) lines << QString::fromLatin1(line);
-    return lines;
-}
+using test::XBaseDump;
 
 // The fields of a piece typed into the form, with the fees of a usual certified piece.
-inline EntryFields FieldsOf(const std::array<QString, 4>& lines, const QString& city,
-                            const QString& state, const QString& zipText) {
-    EntryFields f;
-    f.addresseeLines = lines;
-    f.city = city;
-    f.state = state;
-    f.zipText = zipText;
-    f.postage = QStringLiteral("  1.35");
-    f.certFee = QStringLiteral("  4.40");
-    f.returnFee = QStringLiteral("  3.55");
-    f.restrictedFee = QStringLiteral(" ");
-    f.total = QStringLiteral("  9.30");
-    f.comment = QStringLiteral("Lease");
-    f.re = QStringLiteral("Account 17");
-    return f;
-}
+using test::LoggedPieceFields;
 
 // A piece as the print run would log it.
 inline LogEntry Piece(const QString& name, const QString& zip, const QString& serial,
@@ -110,7 +89,8 @@ inline LogEntry Piece(const QString& name, const QString& zip, const QString& se
     return e;
 }
 
-// A temporary program folder with Reports/, exception mode, a fixed clock and date format.
+// A temporary program folder with Reports/, exception mode, a fixed clock (5 March 2008 unless
+// a test moves it) and date format.
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,17 +99,14 @@ protected:
         table::SetErrorMode(table::TErrorMode::Exception);
         table::SetReporting(true);
         table::SetSystemShortDateFormat("M/d/yyyy");
-        SetDay(2008, 3, 5);
     }
-    void TearDown() override { table::SetDateClock(nullptr); }
 
-    void SetDay(int y, int m, int d) {
-        table::SetDateClock([y, m, d] { return table::TDate{y, m, d}; });
-    }
+    void SetDay(int y, int m, int d) { clock_.Set(table::TDate{y, m, d}); }
     QString LogPath() const { return dir_.path() + QStringLiteral("/Reports/report3.dbf"); }
     QString File(const QString& name) const { return dir_.path() + u'/' + name; }
     void Append(const LogEntry& e) { ASSERT_EQ(AppendLogEntry(LogPath(), e), QString()); }
 
+    test::FixedClock clock_{table::TDate{2008, 3, 5}};
     QTemporaryDir dir_;
 };
 

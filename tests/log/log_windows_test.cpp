@@ -52,11 +52,9 @@ protected:
 };
 
 TEST_F(LogWindowTest, PieceThatCannotBeLoggedIsNamedInTheRunsWarning) {
-    EntryFields fields;
-    fields.addresseeLines = {QStringLiteral("Jane Roe"), QString(), QString(), QString()};
-    fields.city = QStringLiteral("Springfield");
-    fields.state = QStringLiteral("IL");
-    fields.zipText = QStringLiteral("62701-    ");
+    const EntryFields fields =
+        test::AddresseeOnlyFields(QStringLiteral("Jane Roe"), QStringLiteral("Springfield"),
+                                  QStringLiteral("IL"), QStringLiteral("62701-    "));
     const PrintRequest r = BuildPrintRequest(fields, GlobalVariables{});
     const QString data = QStringLiteral("420627019214712345678900000159");
     ASSERT_EQ(LogTablePath(), LogPath());
@@ -88,11 +86,9 @@ TEST_F(LogWindowTest, EveryUserOfTheLogWorksWhileTheLogWindowIsOpen) {
     window.show();
     ASSERT_EQ(window.ShownRows(), 1);
 
-    EntryFields fields;
-    fields.addresseeLines = {QStringLiteral("Jane Roe"), QString(), QString(), QString()};
-    fields.city = QStringLiteral("Springfield");
-    fields.state = QStringLiteral("IL");
-    fields.zipText = QStringLiteral("62701-    ");
+    const EntryFields fields =
+        test::AddresseeOnlyFields(QStringLiteral("Jane Roe"), QStringLiteral("Springfield"),
+                                  QStringLiteral("IL"), QStringLiteral("62701-    "));
     const PrintRequest request = BuildPrintRequest(fields, GlobalVariables{});
     const QString data = QStringLiteral("420627019214712345678900000159");
     ScriptedUi ui;
@@ -328,7 +324,7 @@ TEST_F(LogWindowTest, ABookPrintedFromThePreviewWindowIsRecorded) {
 
 TEST_F(LogWindowTest, ExportRangeStartsOnTheDayOfTheProgramsClock) {
     // The one clock of engine_date.h, pinned to a day the system clock never shows.
-    table::SetClock([] { return table::TLocalTime{{1999, 12, 31}, 23, 59, 0}; });
+    clock_.Set(table::TLocalTime{{1999, 12, 31}, 23, 59, 0});
     QWidget parent;
     WidgetLogUi ui(&parent);
     QDate from, to;

@@ -346,7 +346,7 @@ TEST(ReportDocument, TotalsHaveThousandsSeparators) {
 
 // The print dialog offers the job's name for a PDF file: what is printed and the day.
 TEST(ReportPrint, JobNamesSayWhatIsPrintedAndWhen) {
-    table::SetDateClock([] { return table::TDate{2026, 12, 11}; });
+    const test::FixedClock clock(table::TDate{2026, 12, 11});
     const ReportProject p = LoadReportProject(CompanionProject());
     CountingSource source(3);
     ReportDocument full(*p.Find(QStringLiteral("FullDetail")), source);
@@ -362,7 +362,6 @@ TEST(ReportPrint, JobNamesSayWhatIsPrintedAndWhen) {
         PreparePrinter(printer, *doc);
         EXPECT_EQ(printer.docName(), QString::fromLatin1(name));
     }
-    table::SetDateClock(nullptr);
 }
 
 TEST(ReportDocument, CancelAbortsThePrintJob) {

@@ -37,9 +37,9 @@ private:
 };
 
 EntryFields Typed() {
-    EntryFields f =
-        FieldsOf({QStringLiteral("Jane Roe"), QStringLiteral("400 Oak Ave"), QString(), QString()},
-                 QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701"));
+    EntryFields f = LoggedPieceFields(
+        {QStringLiteral("Jane Roe"), QStringLiteral("400 Oak Ave"), QString(), QString()},
+        QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701"));
     f.senderLabels = {QStringLiteral("Acme Law"), QStringLiteral("1 First St"),
                       QStringLiteral("Peoria IL 61602"), QString(), QString()};
     return f;
@@ -59,10 +59,6 @@ protected:
         }
         jammed_ = ReadableNumber(BuildBarcodeData(g_.CustID, QStringLiteral("0000042"),
                                                   QStringLiteral("62701"), QStringLiteral("T")));
-    }
-    void TearDown() override {
-        table::SetClock(nullptr);
-        LogTest::TearDown();
     }
     int LogRecords() { return XBaseDump(LogPath()).size() - 2; }
 
@@ -91,7 +87,7 @@ TEST_F(Reprint, CarriesTheSameNumberIsRecordedAndLeavesLogAndNumberingAlone) {
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000050"));
 
     const QString reprints = File(QStringLiteral("Reports/reprints.dbf"));
-    table::SetClock([] { return table::TLocalTime{{2008, 3, 5}, 14, 5, 9}; });
+    clock_.Set(table::TLocalTime{{2008, 3, 5}, 14, 5, 9});
     ASSERT_EQ(AppendReprint(reprints, logged->mailernum, QStringLiteral("Jam")), QString());
     const QStringList dump = XBaseDump(reprints);
     ASSERT_EQ(dump.size(), 3) << dump.join('\n').toStdString();

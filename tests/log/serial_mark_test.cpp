@@ -113,9 +113,9 @@ protected:
     QString Print(const QString& name) {
         MailingLog log;
         PagePrinter printer(target_);
-        EntryFields f =
-            FieldsOf({name, QStringLiteral("12 Main St"), QString(), QString()},
-                     QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701"));
+        EntryFields f = LoggedPieceFields(
+            {name, QStringLiteral("12 Main St"), QString(), QString()},
+            QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701"));
         const size_t before = target_.pages.size();
         const PrintOutcome o = RunSinglePrint(f, g_, printer, dialogs_, log);
         EXPECT_TRUE(o.Printed()) << o.message.toStdString() << "\n"

@@ -1,6 +1,6 @@
 // The warning after an alignment change: which part of the mailer would leave the paper, and
 // the limit that keeps it on, read against the ink of a mailer printed at that alignment.
-#include "mailer_fixture.h"
+#include "pieces.h"
 #include "print/alignment_check.h"
 #include "print/mailer.h"
 #include "print/page_target.h"

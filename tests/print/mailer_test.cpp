@@ -1,8 +1,8 @@
 // The mailer layout: a printed mailer read back from page images and from a PDF.
 #include "decode.h"
 #include "ink.h"
-#include "mailer_fixture.h"
 #include "numbers/barcode_data.h"
+#include "pieces.h"
 #include "print/mailer.h"
 #include "print/mailer_barcodes.h"
 #include "print/page_target.h"

@@ -2,7 +2,7 @@
 // and a page with bars removed from one symbol is refused with that symbol's name.
 #include "decode.h"
 #include "ink.h"
-#include "mailer_fixture.h"
+#include "pieces.h"
 #include "print/mailer.h"
 #include "print/page_target.h"
 #include "print/printer_fonts.h"

@@ -365,7 +365,7 @@ TEST_F(DbfFileTest, CloseRules) {
     EXPECT_EQ(b.back(), 0x1A);
 
     // A rewrite only updates the header date; the end-of-file byte stays where it is.
-    SetDateClock([] { return TDate{2009, 12, 31}; });
+    clock_.Set(TDate{2009, 12, 31});
     {
         TTzDbf t;
         t.SetDbfFileName(path);

@@ -15,9 +15,11 @@
 #include <set>
 
 #include "fault_fs.h"
+#include "shared_table.h"
 #include "table/index_key.h"
 #include "table/tzdbf.h"
 #include "table_test_util.h"
+#include "xbase.h"
 
 namespace qm::table {
 namespace {
@@ -79,17 +81,6 @@ TWalk WalkTag(const std::string& path, const std::string& tag) {
     return w;
 }
 
-std::string RunPerl(const std::string& args) {
-    const std::string cmd = "perl '" QM_MDX_SCRIPT "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 std::string ToHex(const std::string& s) {
     static const char* d = "0123456789abcdef";
     std::string h;
@@ -102,7 +93,7 @@ std::string ToHex(const std::string& s) {
 
 // Perl's walk as "rec<TAB>hex" lines, and ours the same way.
 std::string PerlWalk(const std::string& path, const std::string& tag) {
-    return RunPerl("walk '" + path + "' " + tag);
+    return test::OutputOf(test::RunXBaseIndex({"walk", path, tag}));
 }
 std::string AsLines(const std::vector<TKeyRec>& items) {
     std::string s;
@@ -323,7 +314,8 @@ TEST_F(IndexTest, HeaderAndTagFields) {
         EXPECT_EQ(Le32(f, 2048 + 4), 0u);
         EXPECT_EQ(Le32(f, 2048 + 8 + 3 * size_t(c.item)), 0u);
         // Perl's reader finds the tag and walks the same keys.
-        EXPECT_EQ(RunPerl("tags '" + Path(std::string(c.name) + ".MDX") + "'"), "DUMMY_TAG\n");
+        EXPECT_EQ(test::OutputOf(test::RunXBaseIndex({"tags", Path(std::string(c.name) + ".MDX")})),
+                  "DUMMY_TAG\n");
         const TWalk w = WalkTag(Path(std::string(c.name) + ".MDX"), "DUMMY_TAG");
         EXPECT_EQ(PerlWalk(Path(std::string(c.name) + ".MDX"), "DUMMY_TAG"), AsLines(w.items));
         ExpectKeys(w, Expected(t, c.field));
@@ -418,7 +410,7 @@ TEST_F(IndexTest, KeysFollowAppendsAndReplaces) {
         amounts.push_back({r, std::string(reinterpret_cast<char*>(k), 12)});
     }
     const std::string file = Path("upd.MDX");
-    EXPECT_EQ(RunPerl("tags '" + file + "'"), "AMOUNT\nBYNAME\nNAME\nWHEN\n");
+    EXPECT_EQ(test::OutputOf(test::RunXBaseIndex({"tags", file})), "AMOUNT\nBYNAME\nNAME\nWHEN\n");
     for (const auto& [tag, expected] : std::vector<std::pair<std::string, std::vector<TKeyRec>*>>{
              {"NAME", &names}, {"WHEN", &dates}, {"AMOUNT", &amounts}}) {
         SCOPED_TRACE(tag);
@@ -463,7 +455,7 @@ TEST_F(IndexTest, KeysFollowAppendsAndReplaces) {
         names.push_back({r, t.GetField("name")});
     }
     ExpectKeys(WalkTag(file, "NAME"), names);
-    EXPECT_EQ(RunPerl("tags '" + file + "'"), "AMOUNT\nBYNAME\nNAME\nWHEN\n");
+    EXPECT_EQ(test::OutputOf(test::RunXBaseIndex({"tags", file})), "AMOUNT\nBYNAME\nNAME\nWHEN\n");
     EXPECT_EQ(Navigation(t).size(), 1000u);
 }
 
@@ -749,7 +741,7 @@ TEST_F(IndexTest, ProductionIndexOnOpen) {
         EXPECT_EQ(Navigation(t), (std::vector<uint32_t>{2, 3, 1}));
     }
     EXPECT_EQ(ReadBytes(table)[28], 1);
-    EXPECT_EQ(RunPerl("tags '" + Path("addr.MDX") + "'"), "CITY\nZIP\n");
+    EXPECT_EQ(test::OutputOf(test::RunXBaseIndex({"tags", Path("addr.MDX")})), "CITY\nZIP\n");
     {
         // ciVerifyHeader with the same list opens the file as it is.
         TTzDbf t;
@@ -780,7 +772,7 @@ TEST_F(IndexTest, ProductionIndexOnOpen) {
             // The first tag, descending by city, is the order now.
             EXPECT_EQ(Navigation(t), (std::vector<uint32_t>{1, 3, 2}));
         }
-        EXPECT_EQ(RunPerl("tags '" + Path("addr.MDX") + "'"), "CITY\nZIP\n");
+        EXPECT_EQ(test::OutputOf(test::RunXBaseIndex({"tags", Path("addr.MDX")})), "CITY\nZIP\n");
     }
     {
         // Without IndexList the header flag alone opens the index (read as ciNever).
@@ -957,19 +949,8 @@ TEST_F(IndexTest, SkippingAlongAnOrderThatLeadsRoundEnds) {
 TEST_F(IndexTest, SecondProcessKeepsIndexRight) {
     const std::string table = Path("shared.dbf");
     TTzDbf t("Here");
-    t.SetDbfFileName(table);
-    t.SetDbfFields({"tag,C,8,0", "seq,N,8,0", "pad,C,40,0"});
-    t.Open();
-    const auto append = [&](const std::string& tag, long seq) {
-        t.ClearRecord();
-        t.SetField("tag", tag);
-        t.SetField("seq", std::to_string(seq));
-        t.SetField("pad", tag + ":" + std::to_string(seq) + std::string(30, '.'));
-        while (!t.ALock()) usleep(50);
-        t.AppendRec();
-        t.UnLock();
-    };
-    for (long i = 0; i < 700; ++i) append("A", (i * 104729) % 100003);
+    testing::OpenShared(t, table);
+    for (long i = 0; i < 700; ++i) testing::AppendOne(t, "A", (i * 104729) % 100003);
     ASSERT_TRUE(t.MakeIndex({{"PAD", "pad", "", false, false}, {"SEQ", "seq", "", false, false}},
                             "shared"));
     t.SetIndexTo("shared");
@@ -980,7 +961,7 @@ TEST_F(IndexTest, SecondProcessKeepsIndexRight) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (long i = 0; i < 300; ++i) append("C", (i * 7) % 1000);
+    for (long i = 0; i < 300; ++i) testing::AppendOne(t, "C", (i * 7) % 1000);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));

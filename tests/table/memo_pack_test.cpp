@@ -14,6 +14,7 @@
 #include "table/table_check.h"
 #include "table/tzdbf.h"
 #include "table_test_util.h"
+#include "xbase.h"
 
 namespace qm::table {
 namespace {
@@ -35,18 +36,6 @@ Lines MemoOf(int n, bool replaced) {
 
 uint64_t FileSize(const std::string& path) {
     return std::filesystem::file_size(path);
-}
-
-std::string RunPerl(const std::string& mode, const std::string& file) {
-    const std::string cmd = "perl '" QM_XBASE_SCRIPT "' " + mode + " '" + file + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return "popen failed";
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (pclose(p) != 0) out += "\nfailed";
-    return out;
 }
 
 class MemoPackTest : public testing::TableTest {
@@ -197,7 +186,7 @@ TEST_F(MemoPackTest, PackCompactsTheMemoFileInEveryLayout) {
         EXPECT_EQ(ReadBytes(memo), bytes);
 
         // Another dBase reader reads the packed pair.
-        const std::string dump = RunPerl("dump", path);
+        const std::string dump = test::OutputOf(test::RunXBase({"dump", path}));
         EXPECT_NE(dump.find("0|Name 1\r\nStreet 1|1\n"), std::string::npos) << dump;
         EXPECT_NE(dump.find("0|Name 3\r\nStreet 3 new|3\n"), std::string::npos) << dump;
         EXPECT_EQ(dump.find("Name 4\r"), std::string::npos) << dump;

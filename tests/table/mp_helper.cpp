@@ -34,10 +34,13 @@
 #include <iostream>
 #include <string>
 
+#include "shared_table.h"
 #include "table/dbf_file.h"
 #include "table/tzdbf.h"
 
 using namespace qm::table;
+using qm::table::testing::AppendOne;
+using qm::table::testing::OpenShared;
 
 namespace {
 
@@ -80,22 +83,6 @@ public:
 
 bool Expired(const std::chrono::steady_clock::time_point& end) {
     return std::chrono::steady_clock::now() >= end;
-}
-
-void OpenShared(TTzDbf& t, const char* path) {
-    t.SetDbfFileName(path);
-    t.SetDbfFields({"tag,C,8,0", "seq,N,8,0", "pad,C,40,0"});
-    t.Open();
-}
-
-void AppendOne(TTzDbf& t, const std::string& tag, long seq) {
-    t.ClearRecord();
-    t.SetField("tag", tag);
-    t.SetField("seq", std::to_string(seq));
-    t.SetField("pad", tag + ":" + std::to_string(seq) + std::string(30, '.'));
-    while (!t.ALock()) usleep(50);
-    t.AppendRec();
-    t.UnLock();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "fault_fs.h"
 #include "table/tzdbf.h"
 #include "table_test_util.h"
+#include "xbase.h"
 
 namespace qm::table {
 namespace {
@@ -44,16 +45,6 @@ protected:
         t.SetCreateIfNotFound(false);
         t.Open();
         for (t.First(); !t.Eof(); t.Next()) out.push_back(t.FieldDisplay(0));
-        return out;
-    }
-    std::string RunPerlDump(const std::string& file) {
-        const std::string cmd = "perl '" QM_XBASE_SCRIPT "' dump '" + file + "' 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        if (p) pclose(p);
         return out;
     }
 };
@@ -199,7 +190,7 @@ TEST_F(RobustnessTest, PaddingIsNotRecords) {
                 EXPECT_EQ(t.RecCount(), 4u);
             }
             EXPECT_EQ(Names(path), (std::vector<std::string>{"r1", "r2", "r3", "r4"}));
-            const std::string dump = RunPerlDump(path);
+            const std::string dump = test::OutputOf(test::RunXBase({"dump", path}));
             EXPECT_NE(dump.find("count 4\n"), std::string::npos) << dump;
         }
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixed_clock.h"
 #include "table/engine_date.h"
 #include "table/engine_error.h"
 #include "table/file_io.h"
@@ -75,7 +76,6 @@ protected:
         SetErrorMode(TErrorMode::Exception);
         SetReporting(true);
         ClearLastError();
-        SetDateClock([] { return TDate{2008, 3, 5}; });
         SetSystemShortDateFormat("M/d/yyyy");
         messages_.clear();
         SetMessageHook([this](const std::string& m) { messages_.push_back(m); });
@@ -84,7 +84,6 @@ protected:
         SetMessageHook(nullptr);
         SetFileSystem(nullptr);
         if (!leavesDamagedTables_) CheckTablesLeft();
-        SetDateClock(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -120,6 +119,7 @@ protected:
         }
     }
 
+    qm::test::FixedClock clock_{TDate{2008, 3, 5}};
     std::string dir_;
     bool leavesDamagedTables_ = false; // set by tests that damage tables on purpose
     std::vector<std::string> messages_;

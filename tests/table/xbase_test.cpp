@@ -1,25 +1,16 @@
 // Cross-check with an independent dBase reader and writer: Perl's XBase module.
-#include <cstdio>
 #include <filesystem>
 
 #include "table/tzdbf.h"
 #include "table_test_util.h"
+#include "xbase.h"
 
 namespace qm::table {
 namespace {
 
-std::string RunPerl(const std::string& mode, const std::string& file) {
-    const std::string cmd = "perl '" QM_XBASE_SCRIPT "' " + mode + " '" + file + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return "popen failed";
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    if (status != 0) out += "\nexit status " + std::to_string(status);
-    return out;
-}
+using test::OutputOf;
+using test::RunXBase;
+using test::SucceededSilently;
 
 class XBaseTest : public testing::TableTest {};
 
@@ -61,7 +52,7 @@ TEST_F(XBaseTest, XBaseReadsWhatWeWrite) {
     }
     // XBase strips trailing blanks, gives logicals as 1/0, dates as YYYYMMDD and
     // empty values as undef; the text stays in code page 437 (é 0x82, ë 0x89).
-    EXPECT_EQ(RunPerl("dump", path),
+    EXPECT_EQ(OutputOf(RunXBase({"dump", path})),
               "version 139 count 3\n"
               "fields NAME:C:12:0,QTY:N:6:0,PRICE:N:9:2,OK:L:1:0,DAY:D:8:0,RATE:F:10:3,"
               "NOTE:M:10:0\n"
@@ -72,7 +63,7 @@ TEST_F(XBaseTest, XBaseReadsWhatWeWrite) {
 
 TEST_F(XBaseTest, WeReadWhatXBaseWrites) {
     const std::string path = Path("theirs.dbf");
-    ASSERT_EQ(RunPerl("write", path), "");
+    ASSERT_TRUE(SucceededSilently(RunXBase({"write", path})));
     TTzDbf t;
     t.SetDbfFileName(path);
     t.SetCreateIfNotFound(false);
@@ -115,17 +106,17 @@ TEST_F(XBaseTest, MemosBothWays) {
         t.Close();
     }
     const std::string z600(600, 'z');
-    EXPECT_EQ(RunPerl("dump", ours), "version 139 count 3\n"
-                                     "fields ADDRESS:M:10:0,CITY:C:20:0\n"
-                                     "0|Front office\r\nCaf\x82 Zo\x89|Springfield\n"
-                                     "0|U|Nowhere\n"
-                                     "0|" +
-                                         z600 + "|\n");
+    EXPECT_EQ(OutputOf(RunXBase({"dump", ours})), "version 139 count 3\n"
+                                                  "fields ADDRESS:M:10:0,CITY:C:20:0\n"
+                                                  "0|Front office\r\nCaf\x82 Zo\x89|Springfield\n"
+                                                  "0|U|Nowhere\n"
+                                                  "0|" +
+                                                      z600 + "|\n");
 
     for (const char* mode : {"memo3", "memo4"}) {
         SCOPED_TRACE(mode);
         const std::string theirs = Path(std::string(mode) + ".dbf");
-        ASSERT_EQ(RunPerl(mode, theirs), "");
+        ASSERT_TRUE(SucceededSilently(RunXBase({mode, theirs})));
         auto read = [&] {
             TTzDbf t;
             t.SetDbfFileName(theirs);
@@ -158,11 +149,11 @@ TEST_F(XBaseTest, MemosBothWays) {
             t.UnLock();
             t.Close();
         }
-        ASSERT_EQ(RunPerl("addmemo", theirs), "");
+        ASSERT_TRUE(SucceededSilently(RunXBase({"addmemo", theirs})));
         want.push_back(L{"ours", "Our line"});
         want.push_back(L{"theirs", "Their line 1", "Their line 2"});
         EXPECT_EQ(read(), want);
-        const std::string dump = RunPerl("dump", theirs);
+        const std::string dump = OutputOf(RunXBase({"dump", theirs}));
         EXPECT_NE(dump.find("0|first|Caf\x82 Zo\x89\r\n2 Rue Haute\n"), std::string::npos) << dump;
         EXPECT_NE(dump.find("0|long|" + std::string(700, 'x') + "\n"), std::string::npos);
         EXPECT_NE(dump.find("0|ours|Our line\n"), std::string::npos) << dump;
@@ -188,13 +179,13 @@ TEST_F(XBaseTest, MemosBothWays) {
         want.erase(want.begin() + 1);
         EXPECT_EQ(read(), want);
         EXPECT_LT(std::filesystem::file_size(memoFile), before - 700);
-        const std::string packed = RunPerl("dump", theirs);
+        const std::string packed = OutputOf(RunXBase({"dump", theirs}));
         EXPECT_NE(packed.find("0|first|Caf\x82 Zo\x89\r\n2 Rue Haute\n"), std::string::npos)
             << packed;
         EXPECT_EQ(packed.find("0|long|"), std::string::npos);
         EXPECT_NE(packed.find("0|ours|Our line\n"), std::string::npos) << packed;
         EXPECT_NE(packed.find("0|theirs|Their line 1\r\nTheir line 2\n"), std::string::npos);
-        ASSERT_EQ(RunPerl("addmemo", theirs), "");
+        ASSERT_TRUE(SucceededSilently(RunXBase({"addmemo", theirs})));
         want.push_back(L{"theirs", "Their line 1", "Their line 2"});
         EXPECT_EQ(read(), want);
     }

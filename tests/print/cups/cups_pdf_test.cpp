@@ -4,7 +4,7 @@
 // scheduler or the PDF back end cannot run here.
 #include "decode.h"
 #include "ink.h"
-#include "mailer_fixture.h"
+#include "pieces.h"
 #include "print/mailer.h"
 #include "print/page_target.h"
 #include "print/printer_fonts.h"
