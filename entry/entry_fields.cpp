@@ -4,6 +4,7 @@
 #include "core/format_zip.h"
 #include "entry/money.h"
 #include "numbers/mailer_numbers.h"
+#include "numbers/piece_number.h"
 
 namespace qm {
 
@@ -60,7 +61,7 @@ PrintRequest BuildPrintRequest(const EntryFields& f, const GlobalVariables& g) {
     r.leftRight = g.LeftRight;
     r.topBottom = g.TopBottom;
     r.extraLabel = ExtraLabelOf(g.PrintExtraLabel, g.ExtraLabel);
-    return r;
+    return NumberedRequest(r, g.PrintBarCode);
 }
 
 bool AddresseeEmpty(const EntryFields& f) {

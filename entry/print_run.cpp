@@ -229,21 +229,15 @@ QString EmptyAddresseeQuestion() {
 
 namespace {
 
-QString PieceNumber(const QString& barcodeData) {
-    return barcodeData.size() > kBarcodeZipElementLength ? ReadableNumber(barcodeData)
-                                                         : barcodeData;
-}
-
 // Writes the PDF copy of a printed piece, named by the number the log keeps and dated by the
 // clock the log reads; `path` is where. Returns what went wrong, empty when it was kept.
-QString KeepProof(PiecePrinter& printer, const PrintRequest& request, bool barcodeMode,
-                  const QString& barcodeData, QString& path) {
-    const QString number = ReadableNumber(barcodeData);
+QString KeepProof(PiecePrinter& printer, const PrintRequest& request, QString& path) {
+    const QString number = ReadableNumber(request.barcodeData);
     path = MailerProofPath(number, CurrentDate());
-    if (QString(number).remove(QLatin1Char(' ')).isEmpty())
+    if (UngroupedNumber(number).isEmpty())
         return QStringLiteral("the piece has no tracking number to name it by");
     try {
-        printer.WriteProof(request, barcodeMode, path);
+        printer.WriteProof(request, path);
         return {};
     } catch (const std::exception& e) {
         return Text(e);
@@ -255,13 +249,13 @@ QString KeepProof(PiecePrinter& printer, const PrintRequest& request, bool barco
 QString NotLoggedWarning(const QString& barcodeData, const QString& error) {
     return QStringLiteral("The mail piece with tracking number %1 was printed, but it could not "
                           "be entered in the mailing log:\n\n%2")
-        .arg(PieceNumber(barcodeData), error);
+        .arg(PieceNumberText(barcodeData), error);
 }
 
 QString NotJournaledMessage(const QString& barcodeData, const QString& error) {
     return QStringLiteral("The mail piece with tracking number %1 was not printed: it could not "
                           "be entered in the print journal:\n\n%2\n\nIts number is used.")
-        .arg(PieceNumber(barcodeData), error);
+        .arg(PieceNumberText(barcodeData), error);
 }
 
 QString NotKeptWarning(const QString& barcodeData, const QString& path, const QString& error,
@@ -271,7 +265,7 @@ QString NotKeptWarning(const QString& barcodeData, const QString& path, const QS
                                .arg(QDir::toNativeSeparators(path), error);
     return QStringLiteral("The mail piece with tracking number %1 was printed, but its PDF copy "
                           "could not be kept:\n\n%2: %3")
-        .arg(PieceNumber(barcodeData), QDir::toNativeSeparators(path), error);
+        .arg(PieceNumberText(barcodeData), QDir::toNativeSeparators(path), error);
 }
 
 QString BarcodeCheckFailedMessage(const QString& error) {
@@ -343,7 +337,7 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
     // A page whose symbols do not read back never prints, and its number stays free.
     if (g.VerifyBarcodes) {
         try {
-            printer.VerifyMailer(request, g.PrintBarCode);
+            printer.VerifyMailer(request);
         } catch (const std::exception& e) {
             copies.RestoreTo(g);
             return Failed(dialogs, BarcodeCheckFailedMessage(Text(e)));
@@ -364,34 +358,30 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
 
     // The piece is journaled before it prints: a copy killed between the printer and the log
     // leaves it behind to be asked about. A piece that cannot be journaled does not print.
-    const QString data =
-        g.PrintBarCode ? MailerBarcodeData(request.customerId, request.serial, request.addresseeZip)
-                       : request.mailerNumber;
-    if (const QString journalError = log.Journal(request, fields, data); !journalError.isEmpty())
+    const QString& data = request.barcodeData;
+    if (const QString journalError = log.Journal(request, fields); !journalError.isEmpty())
         return Failed(dialogs, NotJournaledMessage(data, journalError));
     PrintOutcome outcome = Outcome(PrintOutcome::Result::Printed);
+    outcome.barcodeData = data;
     try {
-        outcome.barcodeData = printer.PrintMailer(request, g.PrintBarCode);
+        printer.PrintMailer(request);
     } catch (const std::exception& e) {
         QString message = Text(e);
         if (const QString dropError = log.Unjournal(data); !dropError.isEmpty())
             message += QStringLiteral("\n\n") + dropError;
         return Failed(dialogs, message);
     }
-    const QString logError = log.Append(request, fields, outcome.barcodeData);
+    const QString logError = log.Append(request, fields);
     outcome.logged = logError.isEmpty();
     // A piece that could not be logged stays in the journal, to be asked about again.
     if (!outcome.logged)
-        outcome.warning = NotLoggedWarning(outcome.barcodeData, logError);
+        outcome.warning = NotLoggedWarning(data, logError);
     else if (const QString dropError = log.Unjournal(data); !dropError.isEmpty())
         outcome.warning = dropError;
     if (g.KeepPdfCopy) {
         QString path;
-        const QString proofError =
-            KeepProof(printer, request, g.PrintBarCode, outcome.barcodeData, path);
-        if (!proofError.isEmpty())
-            outcome.warning =
-                NotKeptWarning(outcome.barcodeData, path, proofError, outcome.warning);
+        if (const QString proofError = KeepProof(printer, request, path); !proofError.isEmpty())
+            outcome.warning = NotKeptWarning(data, path, proofError, outcome.warning);
     }
     if (!outcome.warning.isEmpty()) dialogs.Warn(outcome.warning);
     return outcome;

@@ -2,14 +2,13 @@
 
 #include "core/settings_check.h"
 #include "entry/entry_fields.h"
+#include "numbers/barcode_data.h"
 #include "numbers/mailer_numbers.h"
 #include "piece/piece_printer.h"
 
 namespace qm {
 
 namespace {
-
-const QString kKindTPrefix = QStringLiteral("92147");
 
 PrintOutcome Ended(PrintOutcome::Result result, const QString& message = {}) {
     PrintOutcome o;
@@ -21,8 +20,7 @@ PrintOutcome Ended(PrintOutcome::Result result, const QString& message = {}) {
 } // namespace
 
 std::optional<TrackingParts> TrackingPartsOf(const QString& trackingNumber) {
-    QString digits = trackingNumber;
-    digits.remove(QLatin1Char(' '));
+    const QString digits = UngroupedNumber(trackingNumber);
     if (!digits.startsWith(kKindTPrefix) || !TrackingCheckDigitRight(digits)) return std::nullopt;
     const MailerNumberParts parts = SplitMailerNum(digits);
     return TrackingParts{parts.id, parts.serial};
@@ -68,15 +66,16 @@ PrintOutcome RunReprint(const EntryFields& fields, const QString& mailernum,
     numbered.SerialNum = parts->serial;
     const PrintRequest request = BuildPrintRequest(fields, numbered);
     try {
-        if (g.VerifyBarcodes) printer.VerifyMailer(request, true);
+        if (g.VerifyBarcodes) printer.VerifyMailer(request);
     } catch (const std::exception& e) {
         const QString message = BarcodeCheckFailedMessage(QString::fromStdString(e.what()));
         dialogs.ShowError(message);
         return Ended(PrintOutcome::Result::Failed, message);
     }
     PrintOutcome outcome = Ended(PrintOutcome::Result::Printed);
+    outcome.barcodeData = request.barcodeData;
     try {
-        outcome.barcodeData = printer.PrintMailer(request, true);
+        printer.PrintMailer(request);
     } catch (const std::exception& e) {
         const QString message = QString::fromStdString(e.what());
         dialogs.ShowError(message);

@@ -10,6 +10,7 @@
 
 #include "log/log_file_read.h"
 #include "log/log_order.h"
+#include "numbers/barcode_data.h" // UngroupedNumber
 #include "tzdbf.h"
 
 #include <QString>
@@ -31,8 +32,6 @@ struct LogQuery {
     bool Empty() const { return text.empty() && from == 0 && to == 0; }
 };
 
-// The tracking number without its blanks.
-QString UngroupedNumber(const QString& mailernum);
 
 // The tracking page for one piece.
 QString TrackingUrlFor(const QString& mailernum);

@@ -1,5 +1,5 @@
 #pragma once
-// The print request: everything one mail piece puts on the mailer form and into the log.
+// The print request: everything one mail piece puts on the mailer form.
 
 #include <QString>
 
@@ -37,6 +37,15 @@ struct PrintRequest {
     int leftRight = 0;
     int topBottom = 0;
     ExtraLabel extraLabel = ExtraLabel::None;
+
+    // The piece's number, made once (numbers/piece_number.h) and read by the page, the log,
+    // the proof's path, the job title and the messages.
+    bool barcodeMode = true; // false: pre-numbered mode
+    // Barcode mode: the kind "T" data string of the addressee's ZIP; pre-numbered mode: the
+    // mailer number.
+    QString barcodeData;
+    QString senderBarcodeData; // barcode mode: the kind "F" data string of the sender's ZIP
+    QString numberText;        // the number as job titles and messages name it
 };
 
 } // namespace qm

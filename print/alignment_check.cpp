@@ -1,5 +1,6 @@
 #include "print/alignment_check.h"
 
+#include "numbers/piece_number.h"
 #include "print/alignment_test_page.h"
 #include "print/mailer.h"
 #include "print/page.h"
@@ -32,7 +33,7 @@ PrintRequest WidestPiece() {
     r.postage = r.certFee = r.returnFee = r.restrictedFee = QStringLiteral("99999.99");
     r.total = QStringLiteral("999999.99");
     r.extraLabel = ExtraLabel::Addressee;
-    return r;
+    return NumberedRequest(r, true);
 }
 
 struct InkBounds {
@@ -42,7 +43,7 @@ struct InkBounds {
 // Where the widest mailer puts ink at alignment 0, in dots of kDpi from the paper's edges.
 std::optional<InkBounds> MailerInk(const QFont& fontSource) {
     ImagePageTarget page(kDpi, kDpi);
-    PrintMailer(WidestPiece(), true, fontSource, page);
+    PrintMailer(WidestPiece(), fontSource, page);
     const QImage& image = page.Image();
     std::optional<InkBounds> b;
     for (int y = 0; y < image.height(); ++y)

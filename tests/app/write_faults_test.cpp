@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "entry/entry_fields.h"
 #include "log/book_table.h"
+#include "numbers/piece_number.h"
 #include "print/mailer_proof_pdf.h"
 #include "print/page.h"
 
@@ -185,7 +186,7 @@ TEST_F(WriteFaults, EveryWritePathEndsWithTheOldFileOrTheWholeNewOne) {
              f.state = QStringLiteral("DE");
              f.zipText = QStringLiteral("19901-    ");
              ImagePageTarget printed(150, 150);
-             WriteMailerProof(BuildPrintRequest(f, g), true, QFont(), printed,
+             WriteMailerProof(NumberedRequest(BuildPrintRequest(f, g), true), QFont(), printed,
                               File(QStringLiteral("Reports/Mailers/proof.pdf")));
          },
          IsPdf},

@@ -20,7 +20,7 @@ uint32_t Le32(const QByteArray& b, int at) {
 
 // The entry of a piece printed from `f`, through the print request the form is printed from.
 LogEntry EntryOf(const EntryFields& f, const QString& data) {
-    return LogEntryOf(BuildPrintRequest(f, GlobalVariables{}), f, data);
+    return LogEntryOf(WithBarcodeData(BuildPrintRequest(f, GlobalVariables{}), data), f);
 }
 
 const QString kData = QStringLiteral("420627019214712345678900000159");

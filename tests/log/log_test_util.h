@@ -69,6 +69,12 @@ inline QStringList XBaseDump(const QString& dbf) {
     return lines;
 }
 
+// The request with the barcode data a print gave it.
+inline PrintRequest WithBarcodeData(PrintRequest request, const QString& data) {
+    request.barcodeData = data;
+    return request;
+}
+
 // The fields of a piece typed into the form, with the fees of a usual certified piece.
 inline EntryFields FieldsOf(const std::array<QString, 4>& lines, const QString& city,
                             const QString& state, const QString& zipText) {

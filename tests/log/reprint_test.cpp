@@ -55,7 +55,7 @@ protected:
         for (const char* serial : {"0000041", "0000042", "0000043"}) {
             const QString data = BuildBarcodeData(g_.CustID, QString::fromLatin1(serial),
                                                   QStringLiteral("62701"), QStringLiteral("T"));
-            Append(LogEntryOf(BuildPrintRequest(Typed(), g_), Typed(), data));
+            Append(LogEntryOf(WithBarcodeData(BuildPrintRequest(Typed(), g_), data), Typed()));
         }
         jammed_ = ReadableNumber(BuildBarcodeData(g_.CustID, QStringLiteral("0000042"),
                                                   QStringLiteral("62701"), QStringLiteral("T")));

@@ -24,7 +24,7 @@ int InkFromEdge(int leftRight, int topBottom, bool across) {
     r.leftRight = leftRight;
     r.topBottom = topBottom;
     ImagePageTarget page(100, 100);
-    PrintMailer(r, true, BasePrintFont(), page);
+    test::PrintNumbered(r, true, BasePrintFont(), page);
     const QImage& image = page.Image();
     int last = -1;
     for (int y = 0; y < image.height(); ++y)

@@ -1,6 +1,8 @@
 #pragma once
 // A print request of one mail piece, as the entry form fills it.
+#include "numbers/piece_number.h"
 #include "piece/print_request.h"
+#include "print/mailer.h"
 
 namespace qm::test {
 
@@ -26,6 +28,14 @@ inline PrintRequest SamplePrintRequest() {
     r.topBottom = 0;
     r.extraLabel = ExtraLabel::Addressee;
     return r;
+}
+
+// Prints the request numbered in the given mode (NumberedRequest); returns its barcode data.
+inline QString PrintNumbered(const PrintRequest& request, bool barcodeMode, const QFont& fontSource,
+                             PageTarget& target, std::vector<DrawnSymbol>* drawn = nullptr) {
+    const PrintRequest numbered = NumberedRequest(request, barcodeMode);
+    PrintMailer(numbered, fontSource, target, drawn);
+    return numbered.barcodeData;
 }
 
 } // namespace qm::test

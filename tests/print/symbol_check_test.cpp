@@ -32,7 +32,7 @@ struct Rendered {
 Rendered Render(const PrintRequest& r, bool barcodeMode, int dpi, int offX = 0, int offY = 0) {
     ImagePageTarget target(dpi, dpi, offX, offY);
     Rendered page;
-    PrintMailer(r, barcodeMode, BasePrintFont(), target, &page.symbols);
+    PrintNumbered(r, barcodeMode, BasePrintFont(), target, &page.symbols);
     page.image = target.Image();
     return page;
 }
@@ -143,8 +143,8 @@ TEST(SymbolCheck, APageOfSymbolsOnlyHasTheFullPagesSymbols) {
         ImagePageTarget full(600, 600, 75, 90), symbolsOnly(600, 600, 75, 90);
         symbolsOnly.SetSymbolsOnly(true);
         std::vector<DrawnSymbol> fullSymbols, onlySymbols;
-        PrintMailer(r, barcodeMode, BasePrintFont(), full, &fullSymbols);
-        PrintMailer(r, barcodeMode, BasePrintFont(), symbolsOnly, &onlySymbols);
+        PrintNumbered(r, barcodeMode, BasePrintFont(), full, &fullSymbols);
+        PrintNumbered(r, barcodeMode, BasePrintFont(), symbolsOnly, &onlySymbols);
         ASSERT_EQ(onlySymbols.size(), fullSymbols.size());
         for (size_t i = 0; i < fullSymbols.size(); ++i) {
             EXPECT_EQ(onlySymbols[i].dots, fullSymbols[i].dots);

@@ -43,7 +43,7 @@ QImage PrintThroughQueue(const PrivateCups& cups, const PrintRequest& r) {
     EXPECT_EQ(printer.outputFormat(), QPrinter::NativeFormat) << "the queue is not visible";
     PrinterPageTarget target(printer);
     const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
-    const QString title = MailerDocumentTitle(PrintMailer(r, true, BasePrintFont(), target));
+    const QString title = MailerDocumentTitle(PrintNumbered(r, true, BasePrintFont(), target));
     // The back end names the file after the job's title, which is the tracking number (its
     // blanks may come out as other characters).
     QString pattern = title;
