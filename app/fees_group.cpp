@@ -4,7 +4,7 @@
 #include "app/return_focus.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "entry/money.h"
 
 #include <QCheckBox>

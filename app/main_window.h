@@ -2,7 +2,7 @@
 // The main window: menu bar, sender block and the entry form for one mail piece. It wires the
 // form's groups (sender block, addressee box with its table mode, fees) to the menus and the
 // commands. Every control, menu item and action carries its component name as object name.
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "widgets/tz_navigator.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 
 #include "core/settings.h"
 #include "entry/address_checks.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "piece/print_request.h"
 
 #include <QString>

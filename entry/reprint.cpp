@@ -1,7 +1,7 @@
 #include "entry/reprint.h"
 
 #include "core/settings_check.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "numbers/barcode_data.h"
 #include "numbers/mailer_numbers.h"
 #include "piece/piece_printer.h"

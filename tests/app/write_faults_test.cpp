@@ -9,7 +9,7 @@
 #include "addresses/address_files.h"
 #include "core/data_folder.h"
 #include "core/settings.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "log/book_table.h"
 #include "numbers/piece_number.h"
 #include "print/mailer_proof_pdf.h"

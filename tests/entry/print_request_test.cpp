@@ -1,5 +1,5 @@
 // The print request built from the entry fields and the settings.
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 
 #include <gtest/gtest.h>
 

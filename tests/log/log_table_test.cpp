@@ -3,7 +3,7 @@
 #include "log_test_util.h"
 
 #include "core/settings.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "tzdbf.h"
 
 #include <QProcess>

@@ -6,7 +6,7 @@
 
 #include "core/program_folder.h"
 #include "core/settings.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "entry/print_run.h"
 #include "log/book_table.h"
 #include "log/reprint_log.h"

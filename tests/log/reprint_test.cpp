@@ -5,7 +5,7 @@
 #include "collecting_target.h"
 #include "core/settings.h"
 #include "decode.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "entry/reprint.h"
 #include "log/reprint_log.h"
 #include "numbers/barcode_data.h"

@@ -1,4 +1,4 @@
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 
 #include "core/form_text.h"
 #include "core/format_zip.h"
