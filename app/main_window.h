@@ -61,8 +61,8 @@ public:
     // The question Escape asks before it closes the window over typed text that has not been
     // printed, in words that fit the mode; empty when nothing would be lost.
     QString UnprintedPieceQuestion() const;
-    // File, Reprint... and the Mailing Log window's Reprint: prints the logged piece
-    // `mailernum` again with its own number (asked for when empty) and records the reprint.
+    // File, Reprint... and the Mailing Log window's Reprint: asks for the number (when
+    // `mailernum` is empty) and the reason, and shows the outcome of the reprint (entry/reprint.h).
     void ReprintLoggedPiece(const QString& mailernum);
 
 protected:

@@ -28,6 +28,7 @@ struct PrintOutcome {
     };
     Result result = Result::Cancelled;
     QString barcodeData;
+    // Refused, Failed: what stopped the run; Printed: what a reprint tells the user.
     QString message;
     // Something the user must know although the piece was printed.
     QString warning;

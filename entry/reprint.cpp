@@ -84,4 +84,34 @@ PrintOutcome RunReprint(const EntryFields& fields, const QString& mailernum,
     return outcome;
 }
 
+std::optional<LoggedPiece> FindPieceToReprint(const QString& number, ReprintRecords& records,
+                                              RunDialogs& dialogs) {
+    std::optional<LoggedPiece> logged;
+    try {
+        logged = records.FindLogged(number);
+    } catch (const std::exception& e) {
+        dialogs.ShowError(QString::fromStdString(e.what()));
+        return std::nullopt;
+    }
+    if (!logged) dialogs.Refuse(ReprintUnknownNumberMessage(number));
+    return logged;
+}
+
+PrintOutcome ReprintLoggedPiece(const LoggedPiece& piece, const QString& reason,
+                                const std::array<QString, 5>& senderLabels,
+                                const GlobalVariables& g, PiecePrinter& printer,
+                                RunDialogs& dialogs, ReprintRecords& records) {
+    EntryFields fields = piece.fields;
+    fields.senderLabels = senderLabels;
+    PrintOutcome outcome = RunReprint(fields, piece.mailernum, g, printer, dialogs);
+    if (!outcome.Printed()) return outcome;
+    if (const QString error = records.RecordReprint(piece.mailernum, reason); !error.isEmpty())
+        outcome.warning = QStringLiteral("The mailer %1 was reprinted, but the reprint could not "
+                                         "be recorded in %2:\n\n%3")
+                              .arg(piece.mailernum, records.ReprintTable(), error);
+    else
+        outcome.message = QStringLiteral("Mailer %1 printed again.").arg(piece.mailernum);
+    return outcome;
+}
+
 } // namespace qm

@@ -117,4 +117,10 @@ std::optional<LogEntry> FindLoggedPiece(const QString& logPath, const QString& n
     }
 }
 
+std::optional<LoggedPiece> LoggedReprints::FindLogged(const QString& number) {
+    const std::optional<LogEntry> logged = FindLoggedPiece(logPath_, number);
+    if (!logged) return std::nullopt;
+    return LoggedPiece{logged->mailernum, ReprintFieldsOf(*logged, {})};
+}
+
 } // namespace qm
