@@ -42,7 +42,6 @@ PrintRequest BuildPrintRequest(const EntryFields& f, const GlobalVariables& g) {
 
     r.reference = f.re.left(25);
     r.comment = f.comment;
-    r.restricted = f.restricted;
     if (g.PrintBarCode) {
         r.customerId = WithoutHyphens(g.CustID);
         r.serial = g.SerialNum;

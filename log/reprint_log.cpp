@@ -69,7 +69,6 @@ EntryFields ReprintFieldsOf(const LogEntry& e, const std::array<QString, 5>& sen
     f.certFee = e.certified;
     f.returnFee = e.returnFee;
     f.restrictedFee = e.restricted;
-    f.restricted = !e.restricted.trimmed().isEmpty();
     f.total = e.total;
     return f;
 }

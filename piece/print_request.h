@@ -23,7 +23,6 @@ struct PrintRequest {
     QString addresseeZip; // as printed: five digits, or nine with a hyphen
     QString reference;    // at most 25 characters
     QString comment;
-    bool restricted = false; // restricted delivery
     // Barcode mode: the customer ID without hyphens and the serial; pre-numbered mode: the
     // mailer number as printed on the form.
     QString customerId;

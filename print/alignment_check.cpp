@@ -27,7 +27,6 @@ PrintRequest WidestPiece() {
     r.senderZip = r.addresseeZip = QStringLiteral("99999-9999");
     r.reference = QString(25, u'W');
     r.comment = QString(35, u'W');
-    r.restricted = true;
     r.customerId = QStringLiteral("999999999");
     r.serial = QStringLiteral("9999999");
     r.postage = r.certFee = r.returnFee = r.restrictedFee = QStringLiteral("99999.99");

@@ -16,7 +16,6 @@ inline PrintRequest SamplePrintRequest() {
     r.addresseeZip = QStringLiteral("62701");
     r.reference = QStringLiteral("Invoice 77");
     r.comment = QStringLiteral("Second notice");
-    r.restricted = false;
     r.customerId = QStringLiteral("123456789");
     r.serial = QStringLiteral("0000001");
     r.postage = QStringLiteral("          0.39");
