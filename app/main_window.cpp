@@ -19,6 +19,7 @@
 #include "core/sender.h"
 #include "core/settings.h"
 #include "core/settings_check.h"
+#include "entry/number_commands.h"
 #include "entry/print_run.h"
 #include "entry/reprint.h"
 #include "log/log_table.h"

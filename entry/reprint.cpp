@@ -2,9 +2,9 @@
 
 #include "core/settings_check.h"
 #include "entry/print_request_builder.h"
+#include "entry/print_road.h"
 #include "numbers/barcode_data.h"
 #include "numbers/mailer_numbers.h"
-#include "piece/piece_printer.h"
 
 namespace qm {
 
@@ -64,24 +64,10 @@ PrintOutcome RunReprint(const EntryFields& fields, const QString& mailernum,
     GlobalVariables numbered = g;
     numbered.CustID = parts->customerId;
     numbered.SerialNum = parts->serial;
-    const PrintRequest request = BuildPrintRequest(fields, numbered);
-    try {
-        if (g.VerifyBarcodes) printer.VerifyMailer(request);
-    } catch (const std::exception& e) {
-        const QString message = BarcodeCheckFailedMessage(QString::fromStdString(e.what()));
-        dialogs.ShowError(message);
-        return Ended(PrintOutcome::Result::Failed, message);
-    }
-    PrintOutcome outcome = Ended(PrintOutcome::Result::Printed);
-    outcome.barcodeData = request.barcodeData;
-    try {
-        printer.PrintMailer(request);
-    } catch (const std::exception& e) {
-        const QString message = QString::fromStdString(e.what());
-        dialogs.ShowError(message);
-        return Ended(PrintOutcome::Result::Failed, message);
-    }
-    return outcome;
+    // Its number was used when it first printed; it is logged already.
+    PieceRoad road;
+    road.verify = g.VerifyBarcodes;
+    return PrintOnRoad(BuildPrintRequest(fields, numbered), fields, printer, dialogs, road);
 }
 
 std::optional<LoggedPiece> FindPieceToReprint(const QString& number, ReprintRecords& records,

@@ -32,7 +32,6 @@ struct LogQuery {
     bool Empty() const { return text.empty() && from == 0 && to == 0; }
 };
 
-
 // The tracking page for one piece.
 QString TrackingUrlFor(const QString& mailernum);
 

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "decode.h"
 #include "entry/mass_print.h"
+#include "entry/number_commands.h"
 #include "entry/print_run.h"
 #include "entry/serial_mark.h"
 #include "numbers/mailer_numbers.h"

@@ -133,10 +133,10 @@ TEST_F(Reprint, RefusesWhatItCannotReprintAndStopsAtNo) {
 // hold is refused, a reprints table that cannot be written leaves a printed piece and a warning.
 TEST_F(Reprint, CommandFindsPrintsAndRecordsThePiece) {
     LoggedReprints records(LogPath(), File(QStringLiteral("Reports/reprints.dbf")));
-    EXPECT_FALSE(FindPieceToReprint(QStringLiteral("9214 0000 0000 0000 0000 00"), records,
-                                    dialogs_));
-    EXPECT_EQ(dialogs_.shown, QStringList{"refuse: " + ReprintUnknownNumberMessage(
-                                                           "9214 0000 0000 0000 0000 00")});
+    EXPECT_FALSE(
+        FindPieceToReprint(QStringLiteral("9214 0000 0000 0000 0000 00"), records, dialogs_));
+    EXPECT_EQ(dialogs_.shown,
+              QStringList{"refuse: " + ReprintUnknownNumberMessage("9214 0000 0000 0000 0000 00")});
     dialogs_.shown.clear();
 
     const std::optional<LoggedPiece> piece =
@@ -145,9 +145,8 @@ TEST_F(Reprint, CommandFindsPrintsAndRecordsThePiece) {
     EXPECT_EQ(piece->mailernum, jammed_);
     EXPECT_EQ(piece->fields.addresseeLines[0], QStringLiteral("Jane Roe"));
     PagePrinter printer(target_);
-    const PrintOutcome out = ReprintLoggedPiece(*piece, QStringLiteral("Jam"),
-                                                Typed().senderLabels, g_, printer, dialogs_,
-                                                records);
+    const PrintOutcome out = ReprintLoggedPiece(*piece, QStringLiteral("Jam"), Typed().senderLabels,
+                                                g_, printer, dialogs_, records);
     ASSERT_TRUE(out.Printed()) << out.message.toStdString();
     EXPECT_EQ(out.message, "Mailer " + jammed_ + " printed again.");
     EXPECT_TRUE(out.warning.isEmpty());
@@ -161,14 +160,14 @@ TEST_F(Reprint, CommandFindsPrintsAndRecordsThePiece) {
     const QString blocked = File(QStringLiteral("Reports/blocked.dbf"));
     ASSERT_TRUE(QDir().mkpath(blocked));
     LoggedReprints unrecorded(LogPath(), blocked);
-    const PrintOutcome warned = ReprintLoggedPiece(*piece, QStringLiteral("Jam"),
-                                                   Typed().senderLabels, g_, printer, dialogs_,
-                                                   unrecorded);
+    const PrintOutcome warned = ReprintLoggedPiece(
+        *piece, QStringLiteral("Jam"), Typed().senderLabels, g_, printer, dialogs_, unrecorded);
     ASSERT_TRUE(warned.Printed());
     EXPECT_TRUE(warned.message.isEmpty());
     EXPECT_TRUE(warned.warning.startsWith("The mailer " + jammed_ +
                                           " was reprinted, but the reprint could not be "
-                                          "recorded in " + blocked + ":\n\n"))
+                                          "recorded in " +
+                                          blocked + ":\n\n"))
         << warned.warning.toStdString();
     EXPECT_EQ(target_.pages.size(), 2u);
 }

@@ -15,6 +15,7 @@
 #include "engine_date.h"
 #include "engine_error.h"
 #include "entry/money.h"
+#include "entry/number_commands.h"
 #include "entry/print_run.h"
 #include "log/log_table.h"
 #include "print/mailer.h"
