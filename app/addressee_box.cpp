@@ -6,7 +6,7 @@
 #include "app/table_mode_bar.h"
 #include "app/window_dialogs.h"
 #include "core/format_zip.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "widgets/font_scale.h"
 #include "widgets/memo_lines.h"
 #include "widgets/zip_edit.h"

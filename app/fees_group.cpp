@@ -4,8 +4,8 @@
 #include "app/return_focus.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
-#include "entry/entry_fields.h"
 #include "entry/money.h"
+#include "entry/print_request_builder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -90,7 +90,6 @@ void TFeesGroup::StoreDefaults(GlobalVariables& g) const {
 }
 
 void TFeesGroup::FillFees(EntryFields& f) const {
-    f.restricted = cbRestricted_->isChecked();
     f.postage = editPostage_->text();
     f.certFee = editCertFee_->text();
     f.returnFee = editReturn_->text();

@@ -19,6 +19,7 @@
 #include "core/sender.h"
 #include "core/settings.h"
 #include "core/settings_check.h"
+#include "entry/number_commands.h"
 #include "entry/print_run.h"
 #include "entry/reprint.h"
 #include "log/log_table.h"
@@ -727,20 +728,13 @@ void TF_Main::ReprintLoggedPiece(const QString& mailernum) {
                                     QLineEdit::Normal, QString(), &ok)
             : mailernum;
     if (!ok || number.trimmed().isEmpty()) return;
-    std::optional<LogEntry> logged;
-    try {
-        logged = FindLoggedPiece(LogTablePath(), number);
-    } catch (const std::exception& e) {
-        dialogs.ShowError(QString::fromStdString(e.what()));
-        return;
-    }
-    if (!logged) {
-        dialogs.Refuse(ReprintUnknownNumberMessage(number));
-        return;
-    }
+    LoggedReprints records(LogTablePath(), ReprintTablePath());
+    const std::optional<LoggedPiece> logged = FindPieceToReprint(number, records, dialogs);
+    if (!logged) return;
     const QString reason = QInputDialog::getItem(
         this, QStringLiteral("Reprint"),
-        QStringLiteral("Reprint %1 for %2. Reason:").arg(logged->mailernum, logged->addressee[0]),
+        QStringLiteral("Reprint %1 for %2. Reason:")
+            .arg(logged->mailernum, logged->fields.addresseeLines[0]),
         {QStringLiteral("Jam"), QStringLiteral("Misprint"), QStringLiteral("Damaged form")}, 0,
         true, &ok);
     if (!ok) return;
@@ -748,17 +742,13 @@ void TF_Main::ReprintLoggedPiece(const QString& mailernum) {
     {
         WaitCursor wait;
         PagePrinter printer(ActivePageTarget());
-        outcome = RunReprint(ReprintFieldsOf(*logged, sender_->Lines()), logged->mailernum,
-                             Globals(), printer, dialogs);
+        outcome = qm::ReprintLoggedPiece(*logged, reason, sender_->Lines(), Globals(), printer,
+                                         dialogs, records);
     }
-    if (!outcome.Printed()) return;
-    const QString error = AppendReprint(ReprintTablePath(), logged->mailernum, reason);
-    if (!error.isEmpty())
-        dialogs.Warn(QStringLiteral("The mailer %1 was reprinted, but the reprint could not be "
-                                    "recorded in %2:\n\n%3")
-                         .arg(logged->mailernum, ReprintTablePath(), error));
-    else
-        dialogs.Inform(QStringLiteral("Mailer %1 printed again.").arg(logged->mailernum));
+    if (!outcome.warning.isEmpty())
+        dialogs.Warn(outcome.warning);
+    else if (outcome.Printed())
+        dialogs.Inform(outcome.message);
 }
 
 void TF_Main::btnPrintClick() {

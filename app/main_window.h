@@ -2,7 +2,7 @@
 // The main window: menu bar, sender block and the entry form for one mail piece. It wires the
 // form's groups (sender block, addressee box with its table mode, fees) to the menus and the
 // commands. Every control, menu item and action carries its component name as object name.
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "widgets/tz_navigator.h"
 
 #include <QColor>
@@ -61,8 +61,8 @@ public:
     // The question Escape asks before it closes the window over typed text that has not been
     // printed, in words that fit the mode; empty when nothing would be lost.
     QString UnprintedPieceQuestion() const;
-    // File, Reprint... and the Mailing Log window's Reprint: prints the logged piece
-    // `mailernum` again with its own number (asked for when empty) and records the reprint.
+    // File, Reprint... and the Mailing Log window's Reprint: asks for the number (when
+    // `mailernum` is empty) and the reason, and shows the outcome of the reprint (entry/reprint.h).
     void ReprintLoggedPiece(const QString& mailernum);
 
 protected:

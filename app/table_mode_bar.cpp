@@ -4,7 +4,7 @@
 #include "app/address_book.h"
 #include "app/form_parts.h"
 #include "app/return_focus.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "widgets/memo_lines.h"
 #include "widgets/zip_edit.h"
 

@@ -3,7 +3,7 @@
 // lines the mailing log keeps whole, fees that are amounts of money.
 
 #include "core/settings.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 
 #include <QString>
 

@@ -60,11 +60,6 @@ QString MassPrintUnsetCustomerMessage() {
                           "Enter your Customer ID (Options, Mailer Number) and try again.");
 }
 
-QString PrintedNumberText(const QString& barcodeData) {
-    return barcodeData.size() > kBarcodeZipElementLength ? ReadableNumber(barcodeData)
-                                                         : barcodeData;
-}
-
 namespace {
 
 QString Records(int n, const char* one, const char* many) {
@@ -241,7 +236,7 @@ MassPrintOutcome RunMassPrint(MassPrintSource& source, GlobalVariables& g, Piece
             if (!one.Printed()) break;
             ++out.printed;
             if (one.logged) ++out.logged;
-            const QString number = PrintedNumberText(one.barcodeData);
+            const QString number = PieceNumberText(one.barcodeData);
             if (out.printed == 1) out.firstNumber = number;
             out.lastNumber = number;
             if (!one.logged) {

@@ -86,7 +86,5 @@ QString MassPrintSummary(const MassPrintOutcome& outcome);
 // RunWarningButtons (the first goes on, the second stops).
 QString RunWarningQuestion(const QString& warning);
 QStringList RunWarningButtons();
-// The number a person reads for a printed piece's data text.
-QString PrintedNumberText(const QString& barcodeData);
 
 } // namespace qm

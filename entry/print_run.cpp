@@ -1,11 +1,10 @@
 #include "entry/print_run.h"
 
-#include "core/clock.h"
 #include "core/data_folder.h"
-#include "core/integer.h"
-#include "core/mailer_proof.h"
 #include "core/settings_check.h"
 #include "core/settings_lock.h"
+#include "entry/number_steps.h"
+#include "entry/print_road.h"
 #include "entry/serial_mark.h"
 #include "numbers/barcode_data.h"
 #include "numbers/mailer_numbers.h"
@@ -13,8 +12,6 @@
 #include "numbers/serial_number.h"
 #include "piece/piece_log.h"
 #include "piece/piece_printer.h"
-
-#include <QDir>
 
 #include <optional>
 
@@ -39,156 +36,6 @@ PrintOutcome Failed(RunDialogs& dialogs, const QString& message) {
     return Outcome(PrintOutcome::Result::Failed, message);
 }
 
-QString Text(const std::exception& e) {
-    return QString::fromStdString(e.what());
-}
-
-// Takes the numbering lock (adopting numbers another copy stored), or says why not.
-std::optional<NumberTransaction> BeginNumbers(GlobalVariables& g, RunDialogs& dialogs,
-                                              QString& error) {
-    try {
-        return std::optional<NumberTransaction>(std::in_place, g);
-    } catch (const SettingsLockError& e) {
-        error = Text(e);
-        dialogs.ShowError(error);
-        return std::nullopt;
-    }
-}
-
-// The Mailer Number dialog; its OK sets the direction of pre-numbered mode as well.
-bool EditNumbers(GlobalVariables& g, RunDialogs& dialogs, bool fromPrintRun) {
-    if (!dialogs.EditNumbers(g, fromPrintRun)) return false;
-    if (!g.PrintBarCode) g.UnreadValues.remove(QStringLiteral("Increment"));
-    return true;
-}
-
-// Empties the number of the current mode for the user to type; returns false.
-bool EmptyNumber(GlobalVariables& g) {
-    (g.PrintBarCode ? g.SerialNum : g.MailerNum).clear();
-    return false;
-}
-
-// Steps the number of the current mode. A stored number that is not a number is
-// emptied for the user to repair in the Mailer Number dialog; returns false then.
-bool AdvanceOrEmptyDamaged(GlobalVariables& g) {
-    try {
-        AdvanceNumber(g);
-        return true;
-    } catch (const ConversionError&) {
-        return EmptyNumber(g);
-    }
-}
-
-// Says a damaged number, then steps the number unless that would build on the damage: only a
-// damaged customer ID leaves the serial to step. Returns whether the number stepped.
-bool AdvanceUnlessDamaged(GlobalVariables& g, RunDialogs& dialogs,
-                          const std::optional<SettingFault>& fault, bool printing) {
-    if (!fault) return AdvanceOrEmptyDamaged(g);
-    if (printing)
-        dialogs.Refuse(fault->message);
-    else
-        dialogs.Warn(fault->message);
-    return fault->key == u"CustID" ? AdvanceOrEmptyDamaged(g) : EmptyNumber(g);
-}
-
-// The high-water mark of the serials while the numbering lock is held: the user's record
-// (locked as long as the guard lives), the folder's record of pieces and the serial its
-// settings kept as last used when the lock was taken.
-class SerialGuard {
-public:
-    // Throws std::exception with the whole message when a record cannot be read.
-    SerialGuard(PieceLog& log, const NumberCopies& stored) : log_(log), stored_(stored) {}
-
-    SerialMark Mark(const QString& custId) {
-        UsedSerial settings;
-        if (WithoutHyphens(stored_.custId) == WithoutHyphens(custId) &&
-            stored_.serialNum.size() == 7 && IsBarcodeInteger(stored_.serialNum) &&
-            stored_.serialNum.toInt() > 0)
-            settings = {stored_.serialNum,
-                        QStringLiteral("in the settings %1").arg(SettingsFilePath())};
-        return MarkOf(record_.Of(custId), record_.Path(), log_.UsedSerials(WithoutHyphens(custId)),
-                      settings);
-    }
-    NumbersRecord& Record() { return record_; }
-
-private:
-    NumbersRecord record_;
-    PieceLog& log_;
-    const NumberCopies stored_;
-};
-
-// Emplaces the guard, or says why not; true when it is held.
-bool BeginGuard(std::optional<SerialGuard>& guard, PieceLog& log, const NumberCopies& stored,
-                RunDialogs& dialogs, QString& error) {
-    try {
-        guard.emplace(log, stored);
-        return true;
-    } catch (const std::exception& e) {
-        error = Text(e);
-        dialogs.ShowError(error);
-        return false;
-    }
-}
-
-enum class SerialChoice { Kept, Cancelled, Failed };
-
-// A typed serial at or below the mark is refused: the user takes the next unused serial, or
-// (asked twice) declares the serials from it up to the mark never mailed, which is recorded in
-// the folder and in the user's record. A logged serial is never declared so: its piece is on
-// record. `serial` is the next to be used; it becomes the chosen one.
-SerialChoice CheckTypedSerial(const QString& custId, QString& serial, SerialGuard& guard,
-                              RunDialogs& dialogs, PieceLog& log, QString& error) {
-    SerialMark mark;
-    try {
-        mark = guard.Mark(custId);
-    } catch (const std::exception& e) {
-        error = Text(e);
-        dialogs.ShowError(error);
-        return SerialChoice::Failed;
-    }
-    if (!SerialUsed(serial, mark.highest)) return SerialChoice::Kept;
-    const QString next = NextUnusedSerial(mark.highest);
-    QStringList buttons{UseNextSerialButton(next)};
-    const bool mayGoDown = !SerialUsed(serial, mark.logged);
-    if (mayGoDown) buttons << NeverMailedButton();
-    buttons << QStringLiteral("Cancel");
-    const int answer = dialogs.Choose(SerialUsedMessage(serial, mark.highest), buttons, 1);
-    if (answer == 1) {
-        serial = next;
-        return SerialChoice::Kept;
-    }
-    if (!mayGoDown || answer != 2 ||
-        !dialogs.AskYesNo(NeverMailedQuestion(serial, mark.highest.serial), false))
-        return SerialChoice::Cancelled;
-    const QString lastUsed = StepSerial(serial, -1);
-    if (const QString failed = log.RecordSerialSetBack(custId, lastUsed, mark.highest.serial);
-        !failed.isEmpty()) {
-        error = QStringLiteral("The serial was not set back: %1").arg(failed);
-        dialogs.ShowError(error);
-        return SerialChoice::Failed;
-    }
-    try {
-        guard.Record().SetBack(custId, lastUsed, DataFolder());
-        guard.Record().Save();
-    } catch (const std::exception& e) {
-        error = Text(e);
-        dialogs.ShowError(error);
-        return SerialChoice::Failed;
-    }
-    return SerialChoice::Kept;
-}
-
-// Notes serials first to last as handed out in the user's record before they print. Throws
-// std::exception with the whole message.
-void RecordHandedOut(SerialGuard& guard, const QString& custId, const QString& first,
-                     const QString& last) {
-    const SerialMark mark = guard.Mark(custId);
-    const bool wrapped =
-        last.toInt() < first.toInt() || (mark.highest.serial == u"9999999" && first == u"0000001");
-    guard.Record().Raise(custId, last, DataFolder(), wrapped);
-    guard.Record().Save();
-}
-
 // Closes the log when the run ends, however it ends.
 class LogUse {
 public:
@@ -202,83 +49,6 @@ private:
 };
 
 } // namespace
-
-QString SinglePrintUnsetCustomerMessage() {
-    return QStringLiteral("You can not print a Mailer with no Customer ID.\n\n"
-                          "Enter your Customer ID (Options, Mailer Number) and try again.");
-}
-
-QString PrePrintUnsetCustomerMessage() {
-    return QStringLiteral("You can not print Bar Codes with no Customer ID. Enter your Customer "
-                          "ID and try again.");
-}
-
-QString FirstShowCustomerMessage() {
-    return QStringLiteral("Enter your Customer ID: the nine digits the Postal Service gave your "
-                          "office for its tracking numbers.");
-}
-
-QString PrePrintConfirmMessage() {
-    return QStringLiteral("You have seleceted to pre-print the Bar Code's onto the Mailer's, "
-                          "would you like to continue?");
-}
-
-QString EmptyAddresseeQuestion() {
-    return QStringLiteral("The addressee is empty. Print anyway?");
-}
-
-namespace {
-
-QString PieceNumber(const QString& barcodeData) {
-    return barcodeData.size() > kBarcodeZipElementLength ? ReadableNumber(barcodeData)
-                                                         : barcodeData;
-}
-
-// Writes the PDF copy of a printed piece, named by the number the log keeps and dated by the
-// clock the log reads; `path` is where. Returns what went wrong, empty when it was kept.
-QString KeepProof(PiecePrinter& printer, const PrintRequest& request, bool barcodeMode,
-                  const QString& barcodeData, QString& path) {
-    const QString number = ReadableNumber(barcodeData);
-    path = MailerProofPath(number, CurrentDate());
-    if (QString(number).remove(QLatin1Char(' ')).isEmpty())
-        return QStringLiteral("the piece has no tracking number to name it by");
-    try {
-        printer.WriteProof(request, barcodeMode, path);
-        return {};
-    } catch (const std::exception& e) {
-        return Text(e);
-    }
-}
-
-} // namespace
-
-QString NotLoggedWarning(const QString& barcodeData, const QString& error) {
-    return QStringLiteral("The mail piece with tracking number %1 was printed, but it could not "
-                          "be entered in the mailing log:\n\n%2")
-        .arg(PieceNumber(barcodeData), error);
-}
-
-QString NotJournaledMessage(const QString& barcodeData, const QString& error) {
-    return QStringLiteral("The mail piece with tracking number %1 was not printed: it could not "
-                          "be entered in the print journal:\n\n%2\n\nIts number is used.")
-        .arg(PieceNumber(barcodeData), error);
-}
-
-QString NotKeptWarning(const QString& barcodeData, const QString& path, const QString& error,
-                       const QString& notLogged) {
-    if (!notLogged.isEmpty())
-        return notLogged + QStringLiteral("\n\nIts PDF copy could not be kept either:\n\n%1: %2")
-                               .arg(QDir::toNativeSeparators(path), error);
-    return QStringLiteral("The mail piece with tracking number %1 was printed, but its PDF copy "
-                          "could not be kept:\n\n%2: %3")
-        .arg(PieceNumber(barcodeData), QDir::toNativeSeparators(path), error);
-}
-
-QString BarcodeCheckFailedMessage(const QString& error) {
-    return QStringLiteral("The barcode check before printing stopped this mailer:\n\n%1\n\n"
-                          "Nothing was printed and the number was not used.")
-        .arg(error);
-}
 
 PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PiecePrinter& printer,
                            RunDialogs& dialogs, PieceLog& log, const QString& unsetCustomerMessage,
@@ -307,7 +77,7 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
                     g.SerialNum = NextUnusedSerial(mark.highest);
             } catch (const std::exception& e) {
                 copies.RestoreTo(g);
-                return Failed(dialogs, Text(e));
+                return Failed(dialogs, ExceptionText(e));
             }
         }
     }
@@ -339,66 +109,25 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
                            error);
         }
     }
-    const PrintRequest request = BuildPrintRequest(fields, g);
-    // A page whose symbols do not read back never prints, and its number stays free.
-    if (g.VerifyBarcodes) {
+    PieceRoad road;
+    road.verify = g.VerifyBarcodes;
+    road.keepNumberFree = [&] { copies.RestoreTo(g); };
+    // The user's record first: a serial it keeps and the settings do not is only skipped.
+    road.useNumber = [&]() -> QString {
         try {
-            printer.VerifyMailer(request, g.PrintBarCode);
+            if (guard) RecordHandedOut(*guard, g.CustID, g.SerialNum, g.SerialNum);
+            numbers->Save();
         } catch (const std::exception& e) {
             copies.RestoreTo(g);
-            return Failed(dialogs, BarcodeCheckFailedMessage(Text(e)));
+            return ExceptionText(e);
         }
-    }
-    // The number is used up before the piece is printed: a crash or a failed print never
-    // hands it out again. The user's record first: a serial it keeps and the settings do not
-    // is only skipped.
-    try {
-        if (guard) RecordHandedOut(*guard, g.CustID, g.SerialNum, g.SerialNum);
-        numbers->Save();
-    } catch (const std::exception& e) {
-        copies.RestoreTo(g);
-        return Failed(dialogs, Text(e));
-    }
-    guard.reset();
-    numbers.reset();
-
-    // The piece is journaled before it prints: a copy killed between the printer and the log
-    // leaves it behind to be asked about. A piece that cannot be journaled does not print.
-    const QString data =
-        g.PrintBarCode ? MailerBarcodeData(request.customerId, request.serial, request.addresseeZip)
-                       : request.mailerNumber;
-    if (const QString journalError = log.Journal(request, fields, data); !journalError.isEmpty())
-        return Failed(dialogs, NotJournaledMessage(data, journalError));
-    PrintOutcome outcome = Outcome(PrintOutcome::Result::Printed);
-    try {
-        outcome.barcodeData = printer.PrintMailer(request, g.PrintBarCode);
-    } catch (const std::exception& e) {
-        QString message = Text(e);
-        if (const QString dropError = log.Unjournal(data); !dropError.isEmpty())
-            message += QStringLiteral("\n\n") + dropError;
-        return Failed(dialogs, message);
-    }
-    const QString logError = log.Append(request, fields, outcome.barcodeData);
-    outcome.logged = logError.isEmpty();
-    // A piece that could not be logged stays in the journal, to be asked about again.
-    if (!outcome.logged)
-        outcome.warning = NotLoggedWarning(outcome.barcodeData, logError);
-    else if (const QString dropError = log.Unjournal(data); !dropError.isEmpty())
-        outcome.warning = dropError;
-    if (g.KeepPdfCopy) {
-        QString path;
-        const QString proofError =
-            KeepProof(printer, request, g.PrintBarCode, outcome.barcodeData, path);
-        if (!proofError.isEmpty())
-            outcome.warning =
-                NotKeptWarning(outcome.barcodeData, path, proofError, outcome.warning);
-    }
-    if (!outcome.warning.isEmpty()) dialogs.Warn(outcome.warning);
-    return outcome;
-}
-
-QStringList LongLineButtons() {
-    return {QStringLiteral("Shorten"), QStringLiteral("Edit")};
+        guard.reset();
+        numbers.reset();
+        return {};
+    };
+    road.log = &log;
+    road.keepProof = g.KeepPdfCopy;
+    return PrintOnRoad(BuildPrintRequest(fields, g), fields, printer, dialogs, road);
 }
 
 PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, PiecePrinter& printer,
@@ -446,103 +175,6 @@ PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, Piece
     return PrintOnePiece(piece, g, printer, dialogs, log);
 }
 
-void RunMailerNumberCommand(GlobalVariables& g, RunDialogs& dialogs, PieceLog& log) {
-    QString error;
-    std::optional<NumberTransaction> numbers = BeginNumbers(g, dialogs, error);
-    if (!numbers) return;
-    const NumberCopies before = NumberCopies::Of(g);
-    const NumberCopies copies{WithoutHyphens(g.SerialNum).left(7), WithoutHyphens(g.CustID),
-                              g.MailerNum};
-    const std::optional<SettingFault> fault = NumberSettingFault(g, g.PrintBarCode);
-    const bool readable = AdvanceUnlessDamaged(g, dialogs, fault, false);
-    std::optional<SerialGuard> guard;
-    // The dialog proposes the next unused serial.
-    if (g.PrintBarCode && readable && !fault) {
-        if (!BeginGuard(guard, log, before, dialogs, error)) {
-            copies.RestoreTo(g);
-            return;
-        }
-        try {
-            const SerialMark mark = guard->Mark(g.CustID);
-            if (SerialUsed(g.SerialNum, mark.highest)) g.SerialNum = NextUnusedSerial(mark.highest);
-        } catch (const std::exception& e) {
-            copies.RestoreTo(g);
-            dialogs.ShowError(Text(e));
-            return;
-        }
-    }
-    if (!EditNumbers(g, dialogs, false)) {
-        copies.RestoreTo(g);
-        return;
-    }
-    if (g.PrintBarCode && !CustomerIdUnset(g.CustID) && IsBarcodeInteger(g.SerialNum)) {
-        if (!guard) BeginGuard(guard, log, before, dialogs, error);
-        if (!guard || CheckTypedSerial(g.CustID, g.SerialNum, *guard, dialogs, log, error) !=
-                          SerialChoice::Kept) {
-            copies.RestoreTo(g);
-            return;
-        }
-    }
-    try {
-        StepBackNumber(g);
-    } catch (const ConversionError& e) {
-        // The dialog takes whole numbers only; a damaged one that was kept stays as it is.
-        if (readable) {
-            copies.RestoreTo(g);
-            dialogs.ShowError(Text(e));
-            return;
-        }
-    }
-    if (!before.NumbersDiffer(g)) return;
-    try {
-        numbers->Save();
-    } catch (const SettingsWriteError& e) {
-        dialogs.ShowError(Text(e));
-    }
-}
-
-void RunFirstShowCustomerCheck(GlobalVariables& g, RunDialogs& dialogs, PieceLog& log) {
-    if (!g.SettingsFileFault.isEmpty()) {
-        dialogs.ShowError(g.SettingsFileFault);
-        return;
-    }
-    const std::optional<SettingFault> fault = NumberSettingFault(g, g.PrintBarCode);
-    if (fault)
-        dialogs.Warn(fault->message);
-    else if (g.PrintBarCode && CustomerIdUnset(g.CustID))
-        dialogs.Inform(FirstShowCustomerMessage());
-    else
-        return;
-    QString error;
-    std::optional<NumberTransaction> numbers = BeginNumbers(g, dialogs, error);
-    if (!numbers) return;
-    const NumberCopies before = NumberCopies::Of(g);
-    if (!EditNumbers(g, dialogs, false) || !before.NumbersDiffer(g)) return;
-    // The serial kept is the last used: the next one, the one checked, comes after it.
-    if (g.PrintBarCode && !CustomerIdUnset(g.CustID) && IsBarcodeInteger(g.SerialNum) &&
-        g.SerialNum.size() == 7) {
-        std::optional<SerialGuard> guard;
-        BeginGuard(guard, log, before, dialogs, error);
-        QString next;
-        try {
-            next = StepSerial(g.SerialNum, 1);
-        } catch (const ConversionError&) {
-            next.clear();
-        }
-        if (!guard || next.isEmpty() ||
-            CheckTypedSerial(g.CustID, next, *guard, dialogs, log, error) != SerialChoice::Kept) {
-            before.RestoreTo(g);
-            return;
-        }
-        g.SerialNum = StepSerial(next, -1);
-    }
-    try {
-        numbers->Save();
-    } catch (const SettingsWriteError& e) {
-        dialogs.ShowError(Text(e));
-    }
-}
-
 PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& dialogs,
                          PieceLog& log) {
     if (!dialogs.AskYesNo(PrePrintConfirmMessage(), true))
@@ -566,7 +198,7 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
             if (SerialUsed(g.SerialNum, mark.highest)) g.SerialNum = NextUnusedSerial(mark.highest);
         } catch (const std::exception& e) {
             copies.RestoreTo(g);
-            return Failed(dialogs, Text(e));
+            return Failed(dialogs, ExceptionText(e));
         }
     }
     QString custId = g.CustID, first = g.SerialNum;
@@ -587,7 +219,7 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
         try {
             if (copies.NumbersDiffer(g)) numbers->Save();
         } catch (const SettingsWriteError& e) {
-            dialogs.ShowError(Text(e));
+            dialogs.ShowError(ExceptionText(e));
         }
         return Refused(dialogs, PrePrintUnsetCustomerMessage());
     }
@@ -609,7 +241,7 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
         numbers->Save();
     } catch (const std::exception& e) {
         copies.RestoreTo(g);
-        return Failed(dialogs, Text(e));
+        return Failed(dialogs, ExceptionText(e));
     }
     guard.reset();
     numbers.reset();
@@ -624,7 +256,7 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
                                                 });
     } catch (const std::exception& e) {
         outcome.result = PrintOutcome::Result::Failed;
-        outcome.message = Text(e);
+        outcome.message = ExceptionText(e);
     }
     // The folder keeps the run, so that a copy with other settings knows its serials.
     if (outcome.labels > 0)

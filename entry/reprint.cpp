@@ -1,15 +1,14 @@
 #include "entry/reprint.h"
 
 #include "core/settings_check.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
+#include "entry/print_road.h"
+#include "numbers/barcode_data.h"
 #include "numbers/mailer_numbers.h"
-#include "piece/piece_printer.h"
 
 namespace qm {
 
 namespace {
-
-const QString kKindTPrefix = QStringLiteral("92147");
 
 PrintOutcome Ended(PrintOutcome::Result result, const QString& message = {}) {
     PrintOutcome o;
@@ -21,8 +20,7 @@ PrintOutcome Ended(PrintOutcome::Result result, const QString& message = {}) {
 } // namespace
 
 std::optional<TrackingParts> TrackingPartsOf(const QString& trackingNumber) {
-    QString digits = trackingNumber;
-    digits.remove(QLatin1Char(' '));
+    const QString digits = UngroupedNumber(trackingNumber);
     if (!digits.startsWith(kKindTPrefix) || !TrackingCheckDigitRight(digits)) return std::nullopt;
     const MailerNumberParts parts = SplitMailerNum(digits);
     return TrackingParts{parts.id, parts.serial};
@@ -66,22 +64,39 @@ PrintOutcome RunReprint(const EntryFields& fields, const QString& mailernum,
     GlobalVariables numbered = g;
     numbered.CustID = parts->customerId;
     numbered.SerialNum = parts->serial;
-    const PrintRequest request = BuildPrintRequest(fields, numbered);
+    // Its number was used when it first printed; it is logged already.
+    PieceRoad road;
+    road.verify = g.VerifyBarcodes;
+    return PrintOnRoad(BuildPrintRequest(fields, numbered), fields, printer, dialogs, road);
+}
+
+std::optional<LoggedPiece> FindPieceToReprint(const QString& number, ReprintRecords& records,
+                                              RunDialogs& dialogs) {
+    std::optional<LoggedPiece> logged;
     try {
-        if (g.VerifyBarcodes) printer.VerifyMailer(request, true);
+        logged = records.FindLogged(number);
     } catch (const std::exception& e) {
-        const QString message = BarcodeCheckFailedMessage(QString::fromStdString(e.what()));
-        dialogs.ShowError(message);
-        return Ended(PrintOutcome::Result::Failed, message);
+        dialogs.ShowError(QString::fromStdString(e.what()));
+        return std::nullopt;
     }
-    PrintOutcome outcome = Ended(PrintOutcome::Result::Printed);
-    try {
-        outcome.barcodeData = printer.PrintMailer(request, true);
-    } catch (const std::exception& e) {
-        const QString message = QString::fromStdString(e.what());
-        dialogs.ShowError(message);
-        return Ended(PrintOutcome::Result::Failed, message);
-    }
+    if (!logged) dialogs.Refuse(ReprintUnknownNumberMessage(number));
+    return logged;
+}
+
+PrintOutcome ReprintLoggedPiece(const LoggedPiece& piece, const QString& reason,
+                                const std::array<QString, 5>& senderLabels,
+                                const GlobalVariables& g, PiecePrinter& printer,
+                                RunDialogs& dialogs, ReprintRecords& records) {
+    EntryFields fields = piece.fields;
+    fields.senderLabels = senderLabels;
+    PrintOutcome outcome = RunReprint(fields, piece.mailernum, g, printer, dialogs);
+    if (!outcome.Printed()) return outcome;
+    if (const QString error = records.RecordReprint(piece.mailernum, reason); !error.isEmpty())
+        outcome.warning = QStringLiteral("The mailer %1 was reprinted, but the reprint could not "
+                                         "be recorded in %2:\n\n%3")
+                              .arg(piece.mailernum, records.ReprintTable(), error);
+    else
+        outcome.message = QStringLiteral("Mailer %1 printed again.").arg(piece.mailernum);
     return outcome;
 }
 

@@ -42,12 +42,6 @@ LogQuery LogQuery::Of(const QString& typed, int from, int to) {
     return q;
 }
 
-QString UngroupedNumber(const QString& mailernum) {
-    QString out = mailernum;
-    out.remove(u' ');
-    return out;
-}
-
 QString TrackingUrlFor(const QString& mailernum) {
     return QStringLiteral("https://tools.usps.com/go/TrackConfirmAction?tLabels=") +
            QString::fromLatin1(QUrl::toPercentEncoding(UngroupedNumber(mailernum)));

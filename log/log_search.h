@@ -10,6 +10,7 @@
 
 #include "log/log_file_read.h"
 #include "log/log_order.h"
+#include "numbers/barcode_data.h" // UngroupedNumber
 #include "table/tzdbf.h"
 
 #include <QString>
@@ -30,9 +31,6 @@ struct LogQuery {
     static LogQuery Of(const QString& typed, int from = 0, int to = 0);
     bool Empty() const { return text.empty() && from == 0 && to == 0; }
 };
-
-// The tracking number without its blanks.
-QString UngroupedNumber(const QString& mailernum);
 
 // The tracking page for one piece.
 QString TrackingUrlFor(const QString& mailernum);

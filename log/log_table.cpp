@@ -110,13 +110,13 @@ QString LogMailerNumber(const QString& data) {
     return ReadableNumber(data); // the number as the form prints it
 }
 
-LogEntry LogEntryOf(const PrintRequest& r, const EntryFields& fields, const QString& barcodeData) {
+LogEntry LogEntryOf(const PrintRequest& r, const EntryFields& fields) {
     LogEntry e;
     e.addressee = fields.addresseeLines;
     e.city = TrimForm(fields.city);
     e.state = TrimForm(fields.state);
     e.zip = r.addresseeZip;
-    e.mailernum = LogMailerNumber(barcodeData);
+    e.mailernum = LogMailerNumber(r.barcodeData);
     e.postage = r.postage;
     e.certified = r.certFee;
     e.restricted = r.restrictedFee;
@@ -189,15 +189,13 @@ QString AppendLogEntry(const QString& path, const LogEntry& e, const QDate& prin
     }
 }
 
-QString AppendPrintedPiece(const PrintRequest& request, const EntryFields& fields,
-                           const QString& barcodeData) {
-    return AppendLogEntry(LogTablePath(), LogEntryOf(request, fields, barcodeData));
+QString AppendPrintedPiece(const PrintRequest& request, const EntryFields& fields) {
+    return AppendLogEntry(LogTablePath(), LogEntryOf(request, fields));
 }
 
-QString MailingLog::Journal(const PrintRequest& request, const EntryFields& fields,
-                            const QString& barcodeData) {
+QString MailingLog::Journal(const PrintRequest& request, const EntryFields& fields) {
     try {
-        JournalPiece(JournalPath(), LogTablePath(), LogEntryOf(request, fields, barcodeData));
+        JournalPiece(JournalPath(), LogTablePath(), LogEntryOf(request, fields));
         return {};
     } catch (const Error& e) {
         return QString::fromStdString(e.what());

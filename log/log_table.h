@@ -1,7 +1,7 @@
 #pragma once
 // The mailing log: Reports/report3.dbf under the program folder, one record per printed piece.
 //
-//   LogEntry e = LogEntryOf(request, fields, barcodeData);
+//   LogEntry e = LogEntryOf(request, fields);
 //   if (QString error = AppendLogEntry(LogTablePath(), e); !error.isEmpty()) warn(error);
 
 #include "piece/piece_log.h"
@@ -91,9 +91,9 @@ QString LogMailerNumber(const QString& barcodeData);
 
 // The log entry of a printed piece: the addressee lines as typed (before the city line moves
 // up), the trimmed city and state and the normalised ZIP from the entry fields; the fees, total,
-// comment and reference as the request printed them on the receipt.
-LogEntry LogEntryOf(const PrintRequest& request, const EntryFields& fields,
-                    const QString& barcodeData);
+// comment and reference as the request printed them on the receipt; the number of its barcode
+// data.
+LogEntry LogEntryOf(const PrintRequest& request, const EntryFields& fields);
 
 // Appends `entry` with today's date (the engine's clock), or the day `printed` when the piece
 // printed earlier, to the log at `path` through the process's shared log (log/shared_log.h),
@@ -103,20 +103,17 @@ QString AppendLogEntry(const QString& path, const LogEntry& entry, const QDate& 
 
 // The log step of a print run: the entry of the printed piece appended to the log beside the
 // program; empty on success, otherwise the error text (see NotLoggedMessage).
-QString AppendPrintedPiece(const PrintRequest& request, const EntryFields& fields,
-                           const QString& barcodeData);
+QString AppendPrintedPiece(const PrintRequest& request, const EntryFields& fields);
 
 // The mailing log beside the program as the print run's log step; each piece joins the
 // process's shared log for its append, so nothing of the run stays open between pieces. Its
 // journal is the print journal beside the log (log/print_journal.h).
 class MailingLog : public PieceLog {
 public:
-    QString Append(const PrintRequest& request, const EntryFields& fields,
-                   const QString& barcodeData) override {
-        return AppendPrintedPiece(request, fields, barcodeData);
+    QString Append(const PrintRequest& request, const EntryFields& fields) override {
+        return AppendPrintedPiece(request, fields);
     }
-    QString Journal(const PrintRequest& request, const EntryFields& fields,
-                    const QString& barcodeData) override;
+    QString Journal(const PrintRequest& request, const EntryFields& fields) override;
     QString Unjournal(const QString& barcodeData) override;
     // The log and the reprints table beside the program (log/used_serials.h).
     FolderSerials UsedSerials(const QString& custId) override;

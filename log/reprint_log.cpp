@@ -69,7 +69,6 @@ EntryFields ReprintFieldsOf(const LogEntry& e, const std::array<QString, 5>& sen
     f.certFee = e.certified;
     f.returnFee = e.returnFee;
     f.restrictedFee = e.restricted;
-    f.restricted = !e.restricted.trimmed().isEmpty();
     f.total = e.total;
     return f;
 }
@@ -115,6 +114,12 @@ std::optional<LogEntry> FindLoggedPiece(const QString& logPath, const QString& n
         throw Error(QStringLiteral("The mailing log %1 could not be read: %2")
                         .arg(logPath, QString::fromStdString(e.what())));
     }
+}
+
+std::optional<LoggedPiece> LoggedReprints::FindLogged(const QString& number) {
+    const std::optional<LogEntry> logged = FindLoggedPiece(logPath_, number);
+    if (!logged) return std::nullopt;
+    return LoggedPiece{logged->mailernum, ReprintFieldsOf(*logged, {})};
 }
 
 } // namespace qm

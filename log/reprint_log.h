@@ -4,6 +4,7 @@
 // piece, however often it is printed.
 #include "log/log_table.h"
 #include "piece/entry_fields.h"
+#include "piece/reprint_records.h"
 
 #include <QString>
 
@@ -34,5 +35,21 @@ std::optional<LogEntry> FindLoggedPiece(const QString& logPath, const QString& n
 // The entry form of a logged piece as a reprint prints it: the logged addressee, city, state,
 // ZIP, fees, total, comment and reference, and the current sender lines.
 EntryFields ReprintFieldsOf(const LogEntry& logged, const std::array<QString, 5>& senderLabels);
+
+// The pieces of the mailing log at `logPath`, their reprints recorded in the table at
+// `reprintPath`.
+class LoggedReprints : public ReprintRecords {
+public:
+    LoggedReprints(const QString& logPath, const QString& reprintPath)
+        : logPath_(logPath), reprintPath_(reprintPath) {}
+    std::optional<LoggedPiece> FindLogged(const QString& number) override;
+    QString RecordReprint(const QString& mailernum, const QString& reason) override {
+        return AppendReprint(reprintPath_, mailernum, reason);
+    }
+    QString ReprintTable() const override { return reprintPath_; }
+
+private:
+    QString logPath_, reprintPath_;
+};
 
 } // namespace qm

@@ -49,7 +49,7 @@ QString BuildBarcodeData(const QString& custId, const QString& serial, const QSt
     id.truncate(9);
     number.truncate(7);
 
-    const QString prefix = flag == u"F" ? QStringLiteral("92909") : QStringLiteral("92147");
+    const QString prefix = flag == u"F" ? QStringLiteral("92909") : kKindTPrefix.toString();
     const QString tracking = prefix + id + number;
     return QStringLiteral("420") + zipText.left(5) + tracking +
            QChar(u'0' + Gs1CheckDigit(tracking));
@@ -68,6 +68,16 @@ QString ReadableNumber(const QString& data) {
         grouped += data.mid(kStarts[i], kLengths[i]);
     }
     return grouped;
+}
+
+QString PieceNumberText(const QString& data) {
+    return data.size() > kBarcodeZipElementLength ? ReadableNumber(data) : data;
+}
+
+QString UngroupedNumber(const QString& grouped) {
+    QString bare = grouped;
+    bare.remove(u' ');
+    return bare;
 }
 
 QString FiveDigitZip(const QString& zipText) {

@@ -15,6 +15,9 @@ namespace qm {
 // five-character ZIP; the tracking number starts right after them.
 inline constexpr int kBarcodeZipElementLength = 8;
 
+// The prefix of a kind "T" tracking number.
+inline constexpr QStringView kKindTPrefix = u"92147";
+
 // Customer ID and serial texts count as integers when they are a non-empty
 // string of ASCII digits whose value fits a signed 32-bit integer (leading
 // zeros allowed). Signs, blanks, hexadecimal and everything else are refused.
@@ -48,7 +51,14 @@ bool CarriesRoutingZip(const QString& data);
 
 // Tracking number of a data string in groups: characters 9-12, 13-16, 17-20,
 // 21-24, 25-28 and 29-30 joined by single blanks ("9214 7123 4567 8900 0000 15").
-// Groups beyond the end of a shorter string are empty.
+// Groups beyond the end of a shorter string are empty. The mailing log keeps this text.
 QString ReadableNumber(const QString& data);
+
+// The number of a printed piece as job titles and messages name it: the grouped tracking
+// number of a data string, a text too short to be one (a pre-numbered mailer number) as it is.
+QString PieceNumberText(const QString& data);
+
+// A grouped tracking number without its blanks: the bare 22 digits.
+QString UngroupedNumber(const QString& grouped);
 
 } // namespace qm

@@ -15,7 +15,6 @@ struct EntryFields {
     std::array<QString, 4> addresseeLines; // displayed lines 1 to 4 of the address memo
     QString city, state, zipText;          // zipText as the masked field holds it
     QString re, comment;
-    bool restricted = false;
     QString postage, certFee, returnFee, restrictedFee, total;
 };
 

@@ -12,21 +12,19 @@ namespace qm {
 class PieceLog {
 public:
     virtual ~PieceLog() = default;
-    // Enters one printed piece: the request it was printed from, the entry fields as read
-    // (the addressee lines before the city line moved up) and the barcode data of the print.
-    // Returns an empty text on success, else what went wrong.
-    virtual QString Append(const PrintRequest& request, const EntryFields& fields,
-                           const QString& barcodeData) = 0;
-    // Notes a piece with the barcode data `barcodeData` as going to the printer, before its
-    // page is printed, so a copy killed before Append leaves it behind to be asked about.
-    // Returns an empty text on success, else what went wrong (the piece must not print).
-    virtual QString Journal(const PrintRequest& request, const EntryFields& fields,
-                            const QString& barcodeData) {
-        (void)request, (void)fields, (void)barcodeData;
+    // Enters one printed piece: the numbered request it was printed from and the entry fields
+    // as read (the addressee lines before the city line moved up). Returns an empty text on
+    // success, else what went wrong.
+    virtual QString Append(const PrintRequest& request, const EntryFields& fields) = 0;
+    // Notes a piece as going to the printer, before its page is printed, so a copy killed
+    // before Append leaves it behind to be asked about. Returns an empty text on success, else
+    // what went wrong (the piece must not print).
+    virtual QString Journal(const PrintRequest& request, const EntryFields& fields) {
+        (void)request, (void)fields;
         return {};
     }
-    // Drops the note of Journal once the piece is logged or its print refused. Returns an
-    // empty text on success, else what went wrong.
+    // Drops the note of Journal, by the request's barcode data, once the piece is logged or
+    // its print refused. Returns an empty text on success, else what went wrong.
     virtual QString Unjournal(const QString& barcodeData) {
         (void)barcodeData;
         return {};
@@ -60,7 +58,7 @@ public:
 // A log that keeps nothing, for a program without a mailing log table.
 class NoPieceLog : public PieceLog {
 public:
-    QString Append(const PrintRequest&, const EntryFields&, const QString&) override { return {}; }
+    QString Append(const PrintRequest&, const EntryFields&) override { return {}; }
     void Close() noexcept override {}
 };
 

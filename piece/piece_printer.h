@@ -21,23 +21,20 @@ public:
 class PiecePrinter {
 public:
     virtual ~PiecePrinter() = default;
-    // Prints one mailer as one document. Returns the kind "T" barcode data string in
-    // barcode mode, the request's mailer number in pre-numbered mode. Throws on an error of the
-    // printer or the page; the open document is abandoned.
-    virtual QString PrintMailer(const PrintRequest& request, bool barcodeMode) = 0;
+    // Prints one mailer of a numbered request as one document, with the barcodes when the
+    // request is in barcode mode. Throws on an error of the printer or the page; the open
+    // document is abandoned.
+    virtual void PrintMailer(const PrintRequest& request) = 0;
     // Renders the mailer as PrintMailer would print it, without printing, and reads each of
     // its symbols back. Throws SymbolCheckError naming the first symbol that does not read
     // as its data, or another exception when the page cannot be rendered. A printer that
     // cannot look at its pages checks nothing.
-    virtual void VerifyMailer(const PrintRequest& request, bool barcodeMode) {
-        (void)request;
-        (void)barcodeMode;
-    }
+    virtual void VerifyMailer(const PrintRequest& request) { (void)request; }
     // Writes the mailer PrintMailer printed for the request once more, as a PDF file at
     // `path` (the page as the printer received it). Throws with the reason, without the path,
     // when the file could not be written. A printer without pages keeps nothing.
-    virtual void WriteProof(const PrintRequest& request, bool barcodeMode, const QString& path) {
-        (void)request, (void)barcodeMode, (void)path;
+    virtual void WriteProof(const PrintRequest& request, const QString& path) {
+        (void)request, (void)path;
     }
     // Prints `count` labels as one document of one page per label, serials counting up
     // from firstSerial. labelPrinted runs with each label's serial once its page is done.

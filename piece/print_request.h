@@ -1,5 +1,5 @@
 #pragma once
-// The print request: everything one mail piece puts on the mailer form and into the log.
+// The print request: everything one mail piece puts on the mailer form.
 
 #include <QString>
 
@@ -23,7 +23,6 @@ struct PrintRequest {
     QString addresseeZip; // as printed: five digits, or nine with a hyphen
     QString reference;    // at most 25 characters
     QString comment;
-    bool restricted = false; // restricted delivery
     // Barcode mode: the customer ID without hyphens and the serial; pre-numbered mode: the
     // mailer number as printed on the form.
     QString customerId;
@@ -37,6 +36,15 @@ struct PrintRequest {
     int leftRight = 0;
     int topBottom = 0;
     ExtraLabel extraLabel = ExtraLabel::None;
+
+    // The piece's number, made once (numbers/piece_number.h) and read by the page, the log,
+    // the proof's path, the job title and the messages.
+    bool barcodeMode = true; // false: pre-numbered mode
+    // Barcode mode: the kind "T" data string of the addressee's ZIP; pre-numbered mode: the
+    // mailer number.
+    QString barcodeData;
+    QString senderBarcodeData; // barcode mode: the kind "F" data string of the sender's ZIP
+    QString numberText;        // the number as job titles and messages name it
 };
 
 } // namespace qm

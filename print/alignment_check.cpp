@@ -1,5 +1,6 @@
 #include "print/alignment_check.h"
 
+#include "numbers/piece_number.h"
 #include "print/alignment_test_page.h"
 #include "print/mailer.h"
 #include "print/page_target.h"
@@ -26,13 +27,12 @@ PrintRequest WidestPiece() {
     r.senderZip = r.addresseeZip = QStringLiteral("99999-9999");
     r.reference = QString(25, u'W');
     r.comment = QString(35, u'W');
-    r.restricted = true;
     r.customerId = QStringLiteral("999999999");
     r.serial = QStringLiteral("9999999");
     r.postage = r.certFee = r.returnFee = r.restrictedFee = QStringLiteral("99999.99");
     r.total = QStringLiteral("999999.99");
     r.extraLabel = ExtraLabel::Addressee;
-    return r;
+    return NumberedRequest(r, true);
 }
 
 struct InkBounds {
@@ -42,7 +42,7 @@ struct InkBounds {
 // Where the widest mailer puts ink at alignment 0, in dots of kDpi from the paper's edges.
 std::optional<InkBounds> MailerInk(const QFont& fontSource) {
     ImagePageTarget page(kDpi, kDpi);
-    PrintMailer(WidestPiece(), true, fontSource, page);
+    PrintMailer(WidestPiece(), fontSource, page);
     const QImage& image = page.Image();
     std::optional<InkBounds> b;
     for (int y = 0; y < image.height(); ++y)

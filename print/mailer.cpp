@@ -108,26 +108,25 @@ QString UpperLetters(const QString& text) {
     return s;
 }
 
-QString MailerDocumentTitle(const QString& dataT) {
-    return QStringLiteral("Certified Mail ") +
-           (dataT.size() > kBarcodeZipElementLength ? ReadableNumber(dataT) : dataT);
+namespace {
+
+QString TitleOf(const QString& numberText) {
+    return QStringLiteral("Certified Mail ") + numberText;
 }
 
-QString PrintMailer(const PrintRequest& r, bool barcodeMode, const QFont& fontSource,
-                    PageTarget& target, std::vector<DrawnSymbol>* drawn) {
-    QString dataT, dataF;
-    if (barcodeMode) {
-        dataT = MailerBarcodeData(r.customerId, r.serial, r.addresseeZip);
-        const QString zipF = FiveDigitZip(r.senderZip);
-        dataF = BuildBarcodeData(r.customerId, r.serial, zipF, QStringLiteral("F"));
-    } else {
-        dataT = r.mailerNumber;
-    }
-    target.SetDocumentTitle(MailerDocumentTitle(dataT));
+} // namespace
+
+QString MailerDocumentTitle(const QString& dataT) {
+    return TitleOf(PieceNumberText(dataT));
+}
+
+void PrintMailer(const PrintRequest& r, const QFont& fontSource, PageTarget& target,
+                 std::vector<DrawnSymbol>* drawn) {
+    target.SetDocumentTitle(TitleOf(r.numberText));
     PrintPage page(target);
     page.SetAlignment(r.leftRight, r.topBottom);
     page.PreparePage(fontSource);
-    if (barcodeMode) DrawMailerBarcodes(page, dataT, dataF);
+    if (r.barcodeMode) DrawMailerBarcodes(page, r.barcodeData, r.senderBarcodeData);
     DrawZipBarcodes(page, r.senderZip, r.addresseeZip, r.extraLabel);
 
     const QString re = QStringLiteral("RE: ") + r.reference;
@@ -187,7 +186,6 @@ QString PrintMailer(const PrintRequest& r, bool barcodeMode, const QFont& fontSo
     page.RestoreBaseFont();
     page.EndDoc();
     if (drawn) *drawn = page.Symbols();
-    return dataT;
 }
 
 } // namespace qm

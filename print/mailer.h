@@ -22,11 +22,11 @@ QString UpperLetters(const QString& text);
 // The title of a mailer's print job: "Certified Mail " and the grouped tracking number.
 QString MailerDocumentTitle(const QString& dataT);
 
-// Prints one mailer as one document on the target. Returns the kind "T" barcode
-// data string in barcode mode, the request's mailer number in pre-numbered mode. Errors of the
-// printer or the page propagate; the open document is abandoned. `drawn`, when given,
-// receives the machine-readable symbols of the page with what each must read as.
-QString PrintMailer(const PrintRequest& request, bool barcodeMode, const QFont& fontSource,
-                    PageTarget& target, std::vector<DrawnSymbol>* drawn = nullptr);
+// Prints one mailer of a numbered request (NumberedRequest) as one document on the target; the
+// request's mode says whether it carries the barcodes. Errors of the printer or the page
+// propagate; the open document is abandoned. `drawn`, when given, receives the
+// machine-readable symbols of the page with what each must read as.
+void PrintMailer(const PrintRequest& request, const QFont& fontSource, PageTarget& target,
+                 std::vector<DrawnSymbol>* drawn = nullptr);
 
 } // namespace qm

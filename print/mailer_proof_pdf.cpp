@@ -80,14 +80,14 @@ PrintError Failure(const QString& reason) {
 
 } // namespace
 
-void WriteMailerProof(const PrintRequest& request, bool barcodeMode, const QFont& fontSource,
+void WriteMailerProof(const PrintRequest& request, const QFont& fontSource,
                       const PageTarget& printed, const QString& path) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         PdfCopyTarget copy(buffer, printed);
-        PrintMailer(request, barcodeMode, fontSource, copy);
+        PrintMailer(request, fontSource, copy);
     }
     try {
         CreateFolders(QFileInfo(path).absolutePath());

@@ -16,7 +16,7 @@ class PageTarget;
 // own and renamed over it once complete: an older proof is replaced only by a whole one, and a
 // link or a stranger's file at the name is replaced, never written through. Throws PrintError
 // with the reason (not repeating the path).
-void WriteMailerProof(const PrintRequest& request, bool barcodeMode, const QFont& fontSource,
+void WriteMailerProof(const PrintRequest& request, const QFont& fontSource,
                       const PageTarget& printed, const QString& path);
 
 } // namespace qm

@@ -13,11 +13,11 @@ PagePrinter::PagePrinter(PageTarget& target) : target_(target) {}
 
 PagePrinter::~PagePrinter() = default;
 
-QString PagePrinter::PrintMailer(const PrintRequest& request, bool barcodeMode) {
-    return qm::PrintMailer(request, barcodeMode, BasePrintFont(), target_);
+void PagePrinter::PrintMailer(const PrintRequest& request) {
+    qm::PrintMailer(request, BasePrintFont(), target_);
 }
 
-void PagePrinter::VerifyMailer(const PrintRequest& request, bool barcodeMode) {
+void PagePrinter::VerifyMailer(const PrintRequest& request) {
     const int dpiX = target_.ResolutionX(), dpiY = target_.ResolutionY();
     const int offsetX = target_.PhysicalOffsetX(), offsetY = target_.PhysicalOffsetY();
     if (!proof_ || proof_->ResolutionX() != dpiX || proof_->ResolutionY() != dpiY ||
@@ -26,13 +26,13 @@ void PagePrinter::VerifyMailer(const PrintRequest& request, bool barcodeMode) {
         proof_->SetSymbolsOnly(true);
     }
     std::vector<DrawnSymbol> symbols;
-    qm::PrintMailer(request, barcodeMode, BasePrintFont(), *proof_, &symbols);
+    qm::PrintMailer(request, BasePrintFont(), *proof_, &symbols);
     if (const std::optional<SymbolFailure> failure = CheckSymbols(proof_->Image(), symbols))
         throw SymbolCheckError(failure->Message().toStdString());
 }
 
-void PagePrinter::WriteProof(const PrintRequest& request, bool barcodeMode, const QString& path) {
-    WriteMailerProof(request, barcodeMode, BasePrintFont(), target_, path);
+void PagePrinter::WriteProof(const PrintRequest& request, const QString& path) {
+    WriteMailerProof(request, BasePrintFont(), target_, path);
 }
 
 int PagePrinter::PrePrintLabels(int count, const QString& custId, const QString& firstSerial,

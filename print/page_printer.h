@@ -13,12 +13,12 @@ class PagePrinter : public PiecePrinter {
 public:
     explicit PagePrinter(PageTarget& target);
     ~PagePrinter() override;
-    QString PrintMailer(const PrintRequest& request, bool barcodeMode) override;
+    void PrintMailer(const PrintRequest& request) override;
     // Renders the mailer into a page image at the target's resolution and physical
     // offsets, then reads its symbols back from the image. The image leaves out the texts
     // that lie away from every symbol (ImagePageTarget::SetSymbolsOnly).
-    void VerifyMailer(const PrintRequest& request, bool barcodeMode) override;
-    void WriteProof(const PrintRequest& request, bool barcodeMode, const QString& path) override;
+    void VerifyMailer(const PrintRequest& request) override;
+    void WriteProof(const PrintRequest& request, const QString& path) override;
     int PrePrintLabels(int count, const QString& custId, const QString& firstSerial, int leftRight,
                        int topBottom,
                        const std::function<void(const QString& serial)>& labelPrinted) override;

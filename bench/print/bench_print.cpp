@@ -67,7 +67,7 @@ PrintRequest Request(int i) {
     r.addresseeLines[1] = QStringLiteral("%1 Main St").arg(i + 10);
     r.reference = QStringLiteral("Invoice %1").arg(i);
     r.serial = QString::number(i + 1).rightJustified(7, QLatin1Char('0'));
-    return r;
+    return NumberedRequest(r, true);
 }
 
 template <class F> double MsPerMailer(F&& printAll) {
@@ -85,16 +85,16 @@ int main(int argc, char** argv) {
     RegisterPrintFonts();
 
     ImagePageTarget image(600, 600, 0, 0);
-    PrintMailer(Request(0), true, BasePrintFont(), image); // warm the font caches
+    PrintMailer(Request(0), BasePrintFont(), image); // warm the font caches
     const double imageMs = MsPerMailer([&] {
-        for (int i = 0; i < kMailers; ++i) PrintMailer(Request(i), true, BasePrintFont(), image);
+        for (int i = 0; i < kMailers; ++i) PrintMailer(Request(i), BasePrintFont(), image);
     });
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("mailers.pdf"));
     PdfBookTarget book(pdf);
     const double pdfMs = MsPerMailer([&] {
-        for (int i = 0; i < kMailers; ++i) PrintMailer(Request(i), true, BasePrintFont(), book);
+        for (int i = 0; i < kMailers; ++i) PrintMailer(Request(i), BasePrintFont(), book);
         book.Finish();
     });
 

@@ -29,7 +29,7 @@ PrintRequest Request(int i) {
     r.addresseeLines[0] = QStringLiteral("Addressee %1").arg(i);
     r.addresseeZip = QString::number(10000 + 997 * i % 89999);
     r.serial = QString::number(i + 1).rightJustified(7, QLatin1Char('0'));
-    return r;
+    return NumberedRequest(r, true);
 }
 
 double Ms(std::chrono::steady_clock::duration d) {
@@ -48,14 +48,14 @@ Times Measure(int dpi) {
     ImagePageTarget proof(dpi, dpi, dpi / 8, dpi / 8);
     proof.SetSymbolsOnly(true);
     std::vector<DrawnSymbol> symbols;
-    PrintMailer(Request(0), true, BasePrintFont(), page, &symbols); // warm the font caches
-    PrintMailer(Request(0), true, BasePrintFont(), proof, &symbols);
+    PrintMailer(Request(0), BasePrintFont(), page, &symbols); // warm the font caches
+    PrintMailer(Request(0), BasePrintFont(), proof, &symbols);
     Times t;
     for (int i = 0; i < kPages; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        PrintMailer(Request(i), true, BasePrintFont(), proof, &symbols);
+        PrintMailer(Request(i), BasePrintFont(), proof, &symbols);
         const auto proofRendered = std::chrono::steady_clock::now();
-        PrintMailer(Request(i), true, BasePrintFont(), page, &symbols);
+        PrintMailer(Request(i), BasePrintFont(), page, &symbols);
         const auto rendered = std::chrono::steady_clock::now();
         for (int k = 0; k < kChecksPerPage; ++k)
             if (const auto failure = CheckSymbols(page.Image(), symbols)) {

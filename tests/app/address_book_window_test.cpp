@@ -911,7 +911,7 @@ TEST_F(AddressBookWindow, PrintsAndReprintsAreLoggedWithTheMailingLogWindowOpen)
 TEST_F(AddressBookWindow, MassPrintStopsAtThePieceItCouldNotLog) {
     class RefusingLog : public PieceLog {
     public:
-        QString Append(const PrintRequest&, const EntryFields&, const QString&) override {
+        QString Append(const PrintRequest&, const EntryFields&) override {
             return QStringLiteral("The log table is locked.");
         }
         void Close() noexcept override {}

@@ -9,8 +9,9 @@
 #include "addresses/address_files.h"
 #include "core/data_folder.h"
 #include "core/settings.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "log/book_table.h"
+#include "numbers/piece_number.h"
 #include "print/mailer_proof_pdf.h"
 #include "print/page_target.h"
 
@@ -183,7 +184,7 @@ TEST_F(WriteFaults, EveryWritePathEndsWithTheOldFileOrTheWholeNewOne) {
                  test::AddresseeOnlyFields(QStringLiteral("Ann Bell"), QStringLiteral("Dover"),
                                            QStringLiteral("DE"), QStringLiteral("19901-    "));
              ImagePageTarget printed(150, 150);
-             WriteMailerProof(BuildPrintRequest(f, g), true, QFont(), printed,
+             WriteMailerProof(NumberedRequest(BuildPrintRequest(f, g), true), QFont(), printed,
                               File(QStringLiteral("Reports/Mailers/proof.pdf")));
          },
          IsPdf},

@@ -45,9 +45,9 @@ class NotingLog : public PieceLog {
 public:
     QString failure;
     QStringList appended; // the data text of each piece entered
-    QString Append(const PrintRequest&, const EntryFields&, const QString& data) override {
+    QString Append(const PrintRequest& r, const EntryFields&) override {
         if (!failure.isEmpty()) return failure;
-        appended << data;
+        appended << r.barcodeData;
         return {};
     }
     void Close() noexcept override {}

@@ -1,5 +1,5 @@
 // The print request built from the entry fields and the settings.
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "pieces.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,6 @@ TEST(PrintRequest, MembersFromFieldsAndSettings) {
     EXPECT_EQ(r.addresseeLines[4], QString());
     EXPECT_EQ(r.addresseeZip, QStringLiteral("62701"));
     EXPECT_EQ(r.reference, QStringLiteral("Invoice 77 and a referenc"));
-    EXPECT_FALSE(r.restricted);
     EXPECT_EQ(r.customerId, QStringLiteral("123456789"));
     EXPECT_EQ(r.serial, QStringLiteral("0000042"));
     EXPECT_EQ(r.postage, QStringLiteral("          0.39"));
@@ -91,12 +90,10 @@ TEST(PrintRequest, TotalIsTheSumOfTheFeesShown) {
     EntryFields f = Fields();
     f.postage = QStringLiteral("-2");           // not yet formatted: shows as a blank
     f.total = QStringLiteral("          2.25"); // 4.25 - 2 counted a negative fee
-    f.restricted = true;
     f.restrictedFee = QStringLiteral("abc");
     const PrintRequest r = BuildPrintRequest(f, g);
     EXPECT_EQ(r.postage, QStringLiteral(" "));
     EXPECT_EQ(r.restrictedFee, QStringLiteral(" "));
-    EXPECT_TRUE(r.restricted);
     EXPECT_EQ(r.total, QStringLiteral("          4.25"));
 }
 

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "decode.h"
 #include "entry/mass_print.h"
+#include "entry/number_commands.h"
 #include "entry/print_run.h"
 #include "entry/serial_mark.h"
 #include "numbers/mailer_numbers.h"
@@ -113,9 +114,9 @@ public:
     int closed = 0;
     FolderSerials serials; // what the folder knows of every customer ID's serials
     QStringList setBacks;  // "ID lastUsed highestUsed"
-    QString Append(const PrintRequest& r, const EntryFields& fields, const QString& data) override {
+    QString Append(const PrintRequest& r, const EntryFields& fields) override {
         if (!failure.isEmpty() && ++tried >= failFrom) return failure;
-        appended << r.serial + QLatin1Char('/') + data;
+        appended << r.serial + QLatin1Char('/') + r.barcodeData;
         entries << fields;
         return {};
     }
@@ -150,14 +151,12 @@ private:
 class DamagedCheckPrinter : public PiecePrinter {
 public:
     DamagedCheckPrinter(PageTarget& target, size_t symbol) : real_(target), symbol_(symbol) {}
-    QString PrintMailer(const PrintRequest& r, bool barcodeMode) override {
-        return real_.PrintMailer(r, barcodeMode);
-    }
-    void VerifyMailer(const PrintRequest& r, bool barcodeMode) override {
+    void PrintMailer(const PrintRequest& r) override { real_.PrintMailer(r); }
+    void VerifyMailer(const PrintRequest& r) override {
         ++checks;
         ImagePageTarget page(300, 300);
         std::vector<DrawnSymbol> symbols;
-        qm::PrintMailer(r, barcodeMode, BasePrintFont(), page, &symbols);
+        qm::PrintMailer(r, BasePrintFont(), page, &symbols);
         QImage image = page.Image();
         const QRect bars = symbols.at(symbol_).dots;
         const int middle = bars.center().x(), half = bars.width() / 40;

@@ -3,7 +3,7 @@
 #include "log_test_util.h"
 
 #include "core/settings.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "table/tzdbf.h"
 
 #include <QProcess>
@@ -20,7 +20,7 @@ uint32_t Le32(const QByteArray& b, int at) {
 
 // The entry of a piece printed from `f`, through the print request the form is printed from.
 LogEntry EntryOf(const EntryFields& f, const QString& data) {
-    return LogEntryOf(BuildPrintRequest(f, GlobalVariables{}), f, data);
+    return LogEntryOf(WithBarcodeData(BuildPrintRequest(f, GlobalVariables{}), data), f);
 }
 
 const QString kData = QStringLiteral("420627019214712345678900000159");

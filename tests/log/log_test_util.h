@@ -63,6 +63,12 @@ inline int BoxNumber(const QString& page, const QString& caption) {
 // the deleted flag first and the fields after, separated by "|" (texts in code page 437).
 using test::XBaseDump;
 
+// The request with the barcode data a print gave it.
+inline PrintRequest WithBarcodeData(PrintRequest request, const QString& data) {
+    request.barcodeData = data;
+    return request;
+}
+
 // The fields of a piece typed into the form, with the fees of a usual certified piece.
 using test::LoggedPieceFields;
 

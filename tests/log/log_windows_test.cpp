@@ -6,7 +6,7 @@
 
 #include "core/program_folder.h"
 #include "core/settings.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "entry/print_run.h"
 #include "log/book_table.h"
 #include "log/reprint_log.h"
@@ -59,13 +59,13 @@ TEST_F(LogWindowTest, PieceThatCannotBeLoggedIsNamedInTheRunsWarning) {
     const QString data = QStringLiteral("420627019214712345678900000159");
     ASSERT_EQ(LogTablePath(), LogPath());
     MailingLog log;
-    EXPECT_EQ(log.Append(r, fields, data), QString());
+    EXPECT_EQ(log.Append(WithBarcodeData(r, data), fields), QString());
 
     table::TTzDbf other("OtherCopy");
     other.SetDbfFileName(LogPath().toStdString());
     other.Open();
     ASSERT_TRUE(other.ALock());
-    const QString error = log.Append(r, fields, data);
+    const QString error = log.Append(WithBarcodeData(r, data), fields);
     ASSERT_FALSE(error.isEmpty());
     EXPECT_TRUE(NotLoggedWarning(data, error)
                     .contains(QStringLiteral("9214 7123 4567 8900 0001 59 was printed")))
@@ -102,7 +102,7 @@ TEST_F(LogWindowTest, EveryUserOfTheLogWorksWhileTheLogWindowIsOpen) {
         {"print run's log step",
          [&] {
              MailingLog log;
-             const QString error = log.Append(request, fields, data);
+             const QString error = log.Append(WithBarcodeData(request, data), fields);
              log.Close();
              return error;
          }},
@@ -138,7 +138,7 @@ TEST_F(LogWindowTest, EveryUserOfTheLogWorksWhileTheLogWindowIsOpen) {
         {"second print run's log step",
          [&] {
              MailingLog log;
-             const QString error = log.Append(request, fields, data);
+             const QString error = log.Append(WithBarcodeData(request, data), fields);
              log.Close();
              return error;
          }},

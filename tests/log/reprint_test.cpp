@@ -5,7 +5,7 @@
 #include "collecting_target.h"
 #include "core/settings.h"
 #include "decode.h"
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 #include "entry/reprint.h"
 #include "log/reprint_log.h"
 #include "numbers/barcode_data.h"
@@ -55,7 +55,7 @@ protected:
         for (const char* serial : {"0000041", "0000042", "0000043"}) {
             const QString data = BuildBarcodeData(g_.CustID, QString::fromLatin1(serial),
                                                   QStringLiteral("62701"), QStringLiteral("T"));
-            Append(LogEntryOf(BuildPrintRequest(Typed(), g_), Typed(), data));
+            Append(LogEntryOf(WithBarcodeData(BuildPrintRequest(Typed(), g_), data), Typed()));
         }
         jammed_ = ReadableNumber(BuildBarcodeData(g_.CustID, QStringLiteral("0000042"),
                                                   QStringLiteral("62701"), QStringLiteral("T")));
@@ -122,6 +122,50 @@ TEST_F(Reprint, RefusesWhatItCannotReprintAndStopsAtNo) {
     EXPECT_TRUE(target_.pages.empty());
     EXPECT_FALSE(FindLoggedPiece(LogPath(), QStringLiteral("9214 0000 0000 0000 0000 00")));
     EXPECT_FALSE(FindLoggedPiece(File(QStringLiteral("Reports/none.dbf")), jammed_));
+}
+
+// The command's two steps over the log beside the program: the typed number finds the piece,
+// the reprint prints it with today's sender lines and is recorded; a number the log does not
+// hold is refused, a reprints table that cannot be written leaves a printed piece and a warning.
+TEST_F(Reprint, CommandFindsPrintsAndRecordsThePiece) {
+    LoggedReprints records(LogPath(), File(QStringLiteral("Reports/reprints.dbf")));
+    EXPECT_FALSE(
+        FindPieceToReprint(QStringLiteral("9214 0000 0000 0000 0000 00"), records, dialogs_));
+    EXPECT_EQ(dialogs_.shown,
+              QStringList{"refuse: " + ReprintUnknownNumberMessage("9214 0000 0000 0000 0000 00")});
+    dialogs_.shown.clear();
+
+    const std::optional<LoggedPiece> piece =
+        FindPieceToReprint(QString(jammed_).remove(u' '), records, dialogs_);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->mailernum, jammed_);
+    EXPECT_EQ(piece->fields.addresseeLines[0], QStringLiteral("Jane Roe"));
+    PagePrinter printer(target_);
+    const PrintOutcome out = ReprintLoggedPiece(*piece, QStringLiteral("Jam"), Typed().senderLabels,
+                                                g_, printer, dialogs_, records);
+    ASSERT_TRUE(out.Printed()) << out.message.toStdString();
+    EXPECT_EQ(out.message, "Mailer " + jammed_ + " printed again.");
+    EXPECT_TRUE(out.warning.isEmpty());
+    ASSERT_EQ(target_.pages.size(), 1u);
+    const QStringList dump = XBaseDump(records.ReprintTable());
+    ASSERT_EQ(dump.size(), 3) << dump.join('\n').toStdString();
+    EXPECT_TRUE(dump[2].startsWith("0|" + jammed_ + "|")) << dump[2].toStdString();
+    EXPECT_TRUE(dump[2].endsWith("|Jam")) << dump[2].toStdString();
+
+    // A folder in place of the reprints table: printed, not recorded.
+    const QString blocked = File(QStringLiteral("Reports/blocked.dbf"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    LoggedReprints unrecorded(LogPath(), blocked);
+    const PrintOutcome warned = ReprintLoggedPiece(
+        *piece, QStringLiteral("Jam"), Typed().senderLabels, g_, printer, dialogs_, unrecorded);
+    ASSERT_TRUE(warned.Printed());
+    EXPECT_TRUE(warned.message.isEmpty());
+    EXPECT_TRUE(warned.warning.startsWith("The mailer " + jammed_ +
+                                          " was reprinted, but the reprint could not be "
+                                          "recorded in " +
+                                          blocked + ":\n\n"))
+        << warned.warning.toStdString();
+    EXPECT_EQ(target_.pages.size(), 2u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/data_folder_copy.h"
 #include "core/settings.h"
 #include "decode.h"
+#include "entry/number_commands.h"
 #include "entry/print_run.h"
 #include "entry/serial_mark.h"
 #include "log/reprint_log.h"

@@ -1,5 +1,6 @@
 // The warning after an alignment change: which part of the mailer would leave the paper, and
 // the limit that keeps it on, read against the ink of a mailer printed at that alignment.
+#include "mailer_fixture.h"
 #include "pieces.h"
 #include "print/alignment_check.h"
 #include "print/mailer.h"
@@ -25,7 +26,7 @@ int InkFromEdge(int leftRight, int topBottom, bool across) {
     r.leftRight = leftRight;
     r.topBottom = topBottom;
     ImagePageTarget page(100, 100);
-    PrintMailer(r, true, BasePrintFont(), page);
+    test::PrintNumbered(r, true, BasePrintFont(), page);
     const QImage& image = page.Image();
     int last = -1;
     for (int y = 0; y < image.height(); ++y)

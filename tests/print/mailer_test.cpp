@@ -1,6 +1,7 @@
 // The mailer layout: a printed mailer read back from page images and from a PDF.
 #include "decode.h"
 #include "ink.h"
+#include "mailer_fixture.h"
 #include "numbers/barcode_data.h"
 #include "pieces.h"
 #include "print/mailer.h"
@@ -54,7 +55,7 @@ struct Sheet {
 Sheet PrintToImage(const PrintRequest& r, bool barcodeMode, int dpi, int offX = 0, int offY = 0,
                    QString* result = nullptr) {
     ImagePageTarget target(dpi, dpi, offX, offY);
-    const QString data = PrintMailer(r, barcodeMode, BasePrintFont(), target);
+    const QString data = PrintNumbered(r, barcodeMode, BasePrintFont(), target);
     if (result) *result = data;
     Sheet s{target.Image(), dpi, offX, offY};
     s.alignX = r.leftRight * dpi / 100;
@@ -434,7 +435,7 @@ TEST(Mailer, PdfRasterisedDecodesAndPlacesRows) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     PrinterPageTarget target(printer);
-    EXPECT_EQ(PrintMailer(SamplePrintRequest(), true, BasePrintFont(), target), kDataT);
+    EXPECT_EQ(PrintNumbered(SamplePrintRequest(), true, BasePrintFont(), target), kDataT);
     const QImage page = RasterisePdf(pdf, 600);
     ASSERT_EQ(page.size(), QSize(5100, 6600));
     Sheet s{page, 600};
@@ -522,12 +523,12 @@ TEST(Mailer, PrinterErrorPropagatesAndLeavesNoDocumentOpen) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat); // and no file: nowhere to print
     PrinterPageTarget target(printer);
-    EXPECT_THROW(PrintMailer(SamplePrintRequest(), true, BasePrintFont(), target), PrintError);
+    EXPECT_THROW(PrintNumbered(SamplePrintRequest(), true, BasePrintFont(), target), PrintError);
     NoResolutionPage image(300, 300);
-    EXPECT_THROW(PrintMailer(SamplePrintRequest(), true, BasePrintFont(), image), PrintError);
+    EXPECT_THROW(PrintNumbered(SamplePrintRequest(), true, BasePrintFont(), image), PrintError);
     EXPECT_EQ(image.DocumentsEnded(), 0);
     image.broken = false;
-    EXPECT_NO_THROW(PrintMailer(SamplePrintRequest(), true, BasePrintFont(), image));
+    EXPECT_NO_THROW(PrintNumbered(SamplePrintRequest(), true, BasePrintFont(), image));
     EXPECT_EQ(image.DocumentsEnded(), 1);
 }
 
@@ -570,10 +571,10 @@ TEST(Mailer, WidestLinesStayAQuarterInchInsideThePage) {
 // the number it was printed with.
 TEST(Mailer, PrintJobTitleIsTheTrackingNumber) {
     ImagePageTarget target(100, 100);
-    PrintMailer(SamplePrintRequest(), true, BasePrintFont(), target);
+    PrintNumbered(SamplePrintRequest(), true, BasePrintFont(), target);
     PrintRequest pre = SamplePrintRequest();
     pre.mailerNumber = QStringLiteral("420000009214712345678900000015");
-    PrintMailer(pre, false, BasePrintFont(), target);
+    PrintNumbered(pre, false, BasePrintFont(), target);
     EXPECT_EQ(target.DocumentTitles(),
               (QStringList{QStringLiteral("Certified Mail 9214 7123 4567 8900 0000 15"),
                            QStringLiteral("Certified Mail 9214 7123 4567 8900 0000 15")}));

@@ -2,6 +2,7 @@
 // and a page with bars removed from one symbol is refused with that symbol's name.
 #include "decode.h"
 #include "ink.h"
+#include "mailer_fixture.h"
 #include "pieces.h"
 #include "print/mailer.h"
 #include "print/page_target.h"
@@ -33,7 +34,7 @@ struct Rendered {
 Rendered Render(const PrintRequest& r, bool barcodeMode, int dpi, int offX = 0, int offY = 0) {
     ImagePageTarget target(dpi, dpi, offX, offY);
     Rendered page;
-    PrintMailer(r, barcodeMode, BasePrintFont(), target, &page.symbols);
+    PrintNumbered(r, barcodeMode, BasePrintFont(), target, &page.symbols);
     page.image = target.Image();
     return page;
 }
@@ -144,8 +145,8 @@ TEST(SymbolCheck, APageOfSymbolsOnlyHasTheFullPagesSymbols) {
         ImagePageTarget full(600, 600, 75, 90), symbolsOnly(600, 600, 75, 90);
         symbolsOnly.SetSymbolsOnly(true);
         std::vector<DrawnSymbol> fullSymbols, onlySymbols;
-        PrintMailer(r, barcodeMode, BasePrintFont(), full, &fullSymbols);
-        PrintMailer(r, barcodeMode, BasePrintFont(), symbolsOnly, &onlySymbols);
+        PrintNumbered(r, barcodeMode, BasePrintFont(), full, &fullSymbols);
+        PrintNumbered(r, barcodeMode, BasePrintFont(), symbolsOnly, &onlySymbols);
         ASSERT_EQ(onlySymbols.size(), fullSymbols.size());
         for (size_t i = 0; i < fullSymbols.size(); ++i) {
             EXPECT_EQ(onlySymbols[i].dots, fullSymbols[i].dots);

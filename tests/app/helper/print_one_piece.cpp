@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/short_date.h"
 #include "entry/money.h"
+#include "entry/number_commands.h"
 #include "entry/print_run.h"
 #include "log/log_table.h"
 #include "print/mailer.h"
@@ -72,10 +73,9 @@ private:
 // The mailing log, or with QM_TEST_KILL_BEFORE_LOG a copy killed between the printer and the log.
 class HelperLog : public MailingLog {
 public:
-    QString Append(const PrintRequest& request, const EntryFields& fields,
-                   const QString& barcodeData) override {
+    QString Append(const PrintRequest& request, const EntryFields& fields) override {
         if (std::getenv("QM_TEST_KILL_BEFORE_LOG")) std::raise(SIGKILL);
-        return MailingLog::Append(request, fields, barcodeData);
+        return MailingLog::Append(request, fields);
     }
 };
 

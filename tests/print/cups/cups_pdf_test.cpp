@@ -4,6 +4,7 @@
 // scheduler or the PDF back end cannot run here.
 #include "decode.h"
 #include "ink.h"
+#include "mailer_fixture.h"
 #include "pieces.h"
 #include "print/mailer.h"
 #include "print/page_target.h"
@@ -44,7 +45,7 @@ QImage PrintThroughQueue(const PrivateCups& cups, const PrintRequest& r) {
     EXPECT_EQ(printer.outputFormat(), QPrinter::NativeFormat) << "the queue is not visible";
     PrinterPageTarget target(printer);
     const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
-    const QString title = MailerDocumentTitle(PrintMailer(r, true, BasePrintFont(), target));
+    const QString title = MailerDocumentTitle(PrintNumbered(r, true, BasePrintFont(), target));
     // The back end names the file after the job's title, which is the tracking number (its
     // blanks may come out as other characters).
     QString pattern = title;

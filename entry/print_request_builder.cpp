@@ -1,9 +1,10 @@
-#include "entry/entry_fields.h"
+#include "entry/print_request_builder.h"
 
 #include "core/form_text.h"
 #include "core/format_zip.h"
 #include "entry/money.h"
 #include "numbers/mailer_numbers.h"
+#include "numbers/piece_number.h"
 
 namespace qm {
 
@@ -41,7 +42,6 @@ PrintRequest BuildPrintRequest(const EntryFields& f, const GlobalVariables& g) {
 
     r.reference = f.re.left(25);
     r.comment = f.comment;
-    r.restricted = f.restricted;
     if (g.PrintBarCode) {
         r.customerId = WithoutHyphens(g.CustID);
         r.serial = g.SerialNum;
@@ -60,7 +60,7 @@ PrintRequest BuildPrintRequest(const EntryFields& f, const GlobalVariables& g) {
     r.leftRight = g.LeftRight;
     r.topBottom = g.TopBottom;
     r.extraLabel = ExtraLabelOf(g.PrintExtraLabel, g.ExtraLabel);
-    return r;
+    return NumberedRequest(r, g.PrintBarCode);
 }
 
 bool AddresseeEmpty(const EntryFields& f) {

@@ -1,0 +1,91 @@
+#include "entry/print_road.h"
+
+#include "core/clock.h"
+#include "core/mailer_proof.h"
+#include "entry/run_messages.h"
+#include "numbers/barcode_data.h"
+#include "piece/piece_log.h"
+#include "piece/piece_printer.h"
+
+namespace qm {
+
+namespace {
+
+PrintOutcome Failed(RunDialogs& dialogs, const QString& message) {
+    dialogs.ShowError(message);
+    PrintOutcome o;
+    o.result = PrintOutcome::Result::Failed;
+    o.message = message;
+    return o;
+}
+
+// Writes the PDF copy of a printed piece, named by the number the log keeps and dated by the
+// clock the log reads; `path` is where. Returns what went wrong, empty when it was kept.
+QString KeepProof(PiecePrinter& printer, const PrintRequest& request, QString& path) {
+    const QString number = ReadableNumber(request.barcodeData);
+    path = MailerProofPath(number, CurrentDate());
+    if (UngroupedNumber(number).isEmpty())
+        return QStringLiteral("the piece has no tracking number to name it by");
+    try {
+        printer.WriteProof(request, path);
+        return {};
+    } catch (const std::exception& e) {
+        return ExceptionText(e);
+    }
+}
+
+} // namespace
+
+PrintOutcome PrintOnRoad(const PrintRequest& request, const EntryFields& fields,
+                         PiecePrinter& printer, RunDialogs& dialogs, const PieceRoad& road) {
+    // A page whose symbols do not read back never prints, and its number stays free.
+    if (road.verify) {
+        try {
+            printer.VerifyMailer(request);
+        } catch (const std::exception& e) {
+            if (road.keepNumberFree) road.keepNumberFree();
+            return Failed(dialogs, BarcodeCheckFailedMessage(ExceptionText(e)));
+        }
+    }
+    if (road.useNumber)
+        if (const QString notUsed = road.useNumber(); !notUsed.isEmpty())
+            return Failed(dialogs, notUsed);
+
+    // The piece is journaled before it prints: a copy killed between the printer and the log
+    // leaves it behind to be asked about. A piece that cannot be journaled does not print.
+    const QString& data = request.barcodeData;
+    if (road.log)
+        if (const QString journalError = road.log->Journal(request, fields);
+            !journalError.isEmpty())
+            return Failed(dialogs, NotJournaledMessage(data, journalError));
+    try {
+        printer.PrintMailer(request);
+    } catch (const std::exception& e) {
+        QString message = ExceptionText(e);
+        if (road.log)
+            if (const QString dropError = road.log->Unjournal(data); !dropError.isEmpty())
+                message += QStringLiteral("\n\n") + dropError;
+        return Failed(dialogs, message);
+    }
+    PrintOutcome outcome;
+    outcome.result = PrintOutcome::Result::Printed;
+    outcome.barcodeData = data;
+    if (road.log) {
+        const QString logError = road.log->Append(request, fields);
+        outcome.logged = logError.isEmpty();
+        // A piece that could not be logged stays in the journal, to be asked about again.
+        if (!outcome.logged)
+            outcome.warning = NotLoggedWarning(data, logError);
+        else if (const QString dropError = road.log->Unjournal(data); !dropError.isEmpty())
+            outcome.warning = dropError;
+    }
+    if (road.keepProof) {
+        QString path;
+        if (const QString proofError = KeepProof(printer, request, path); !proofError.isEmpty())
+            outcome.warning = NotKeptWarning(data, path, proofError, outcome.warning);
+    }
+    if (!outcome.warning.isEmpty()) dialogs.Warn(outcome.warning);
+    return outcome;
+}
+
+} // namespace qm
