@@ -20,7 +20,7 @@ class PageTarget;
 QString UpperLetters(const QString& text);
 
 // The title of a mailer's print job: "Certified Mail " and the grouped tracking number.
-QString MailerDocumentTitle(const QString& dataT);
+QString MailerDocumentTitle(const QString& addresseeZipData);
 
 // Prints one mailer as one document on the target. Returns the kind "T" barcode
 // data string in barcode mode, the request's mailer number in pre-numbered mode. Errors of the
