@@ -13,6 +13,7 @@
 #include "app/window_dialogs.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
+#include "entry/address_table_records.h"
 #include "entry/mass_print.h"
 #include "log/log_table.h"
 #include "print/page_printer.h"
@@ -38,6 +39,7 @@
 #include <QScopedValueRollback>
 
 #include <optional>
+#include <utility>
 
 namespace qm {
 
@@ -71,20 +73,19 @@ private:
     QMainWindow* w_;
 };
 
-// The records of table mode as the mass print reads them: the bound controls show each one.
-class BoundRecords : public MassPrintSource {
+// The records of table mode as the mass print reads them, from the table: an edit of the
+// record on show is written before the walk starts.
+class BookRecords : public AddressTableRecords {
 public:
-    explicit BoundRecords(TF_Main& w) : w_(w) {}
-    unsigned Count() override { return w_.AddressBook().Table().RecCount(); }
-    void First() override { w_.AddressBook().First(); }
-    bool AtEnd() override { return w_.AddressBook().AtEnd(); }
-    void Next() override { w_.AddressBook().Next(); }
-    EntryFields Fields() override { return w_.FilledEntryFields(); }
-    bool Deleted() override { return w_.AddressBook().Table().Deleted(); }
-    unsigned RecNo() override { return unsigned(w_.AddressBook().Table().RecNo()); }
+    BookRecords(TAddressBook& book, EntryFields form)
+        : AddressTableRecords(book.Table(), std::move(form)), book_(book) {}
+    void First() override {
+        book_.Post();
+        AddressTableRecords::First();
+    }
 
 private:
-    TF_Main& w_;
+    TAddressBook& book_;
 };
 
 } // namespace
@@ -201,7 +202,7 @@ void TF_Main::MIMassPrintClick() {
     WindowDialogs dialogs(this);
     MailingLog mailingLog;
     PieceLog& log = pieceLog_ ? *pieceLog_ : mailingLog;
-    BoundRecords records(*this);
+    BookRecords records(*addressBook_, FilledEntryFields());
     MassPrintOutcome outcome;
     try {
         PagePrinter printer(ActivePageTarget());
@@ -222,7 +223,9 @@ void TF_Main::MIMassPrintClick() {
                 progress.setMaximum(count);
                 progress.setValue(piece - 1);
                 progress.setLabelText(QStringLiteral("Printing %1 of %2").arg(piece).arg(count));
-                ShowOrder(); // the counter follows the record being printed
+                // The controls and the counter show the record being printed.
+                addressBook_->ShowRecord();
+                ShowOrder();
                 progress.show();
                 QApplication::processEvents();
                 return !progress.wasCanceled();
@@ -230,6 +233,7 @@ void TF_Main::MIMassPrintClick() {
     } catch (const std::exception& e) {
         ShowError(this, e);
     }
+    TableCommand([&] { addressBook_->ShowRecord(); }); // where the run left the table
     ShowOrder();
     if (!outcome.error.isEmpty() || !outcome.notLogged.isEmpty())
         dialogs.ShowError(MassPrintSummary(outcome));

@@ -1,6 +1,7 @@
 #include "app/table_mode_bar.h"
 
 #include "addresses/address_book_texts.h"
+#include "addresses/address_record.h"
 #include "app/address_book.h"
 #include "app/form_parts.h"
 #include "app/return_focus.h"
@@ -23,8 +24,10 @@ TTableModeBar::TTableModeBar(QWidget* parent) : QWidget(parent) {
     // Screen readers name a field by a caption beside it; the captions above these belong to
     // the addressee box, so the fields carry their names.
     tzmemoAddress_->setAccessibleName(QStringLiteral("Addressed To"));
-    tzeditCity_ = AddEdit(this, "tzeditCity", 35, QRect(8, 173, 144, 22));
-    tzeditState_ = AddEdit(this, "tzeditState", 4, QRect(156, 173, 40, 22));
+    tzeditCity_ =
+        AddEdit(this, "tzeditCity", addresses::kCityControlLength, QRect(8, 173, 144, 22));
+    tzeditState_ =
+        AddEdit(this, "tzeditState", addresses::kStateControlLength, QRect(156, 173, 40, 22));
     tzeditZip_ = AddEdit(this, "tzeditZip", 0, QRect(200, 173, 90, 22));
     SetupZipEdit(tzeditZip_);
     tzeditCity_->setAccessibleName(QStringLiteral("City"));

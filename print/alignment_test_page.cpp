@@ -1,5 +1,6 @@
 #include "print/alignment_test_page.h"
 
+#include "print/mailer_form.h"
 #include "print/page_target.h"
 #include "print/print_page.h"
 
@@ -12,24 +13,32 @@ namespace qm {
 
 namespace {
 
-// Lines turned by 180 degrees run from their anchor toward the left edge and stand above it.
-constexpr double kLine = 0.13;
+using namespace mailer_form;
 
+// Lines turned by 180 degrees run from their anchor toward the left edge and stand above it.
 FormBlock Turned(const char* name, double x, double firstY, double lastY, double width) {
     return {QString::fromLatin1(name), x, firstY,
-            QRectF(QPointF(x - width, std::min(firstY, lastY) - kLine),
+            QRectF(QPointF(x - width, std::min(firstY, lastY) - kLineHeight),
                    QPointF(x, std::max(firstY, lastY)))};
 }
 
-// Lines turned by 270 degrees run from their anchor toward the bottom edge.
-FormBlock Upright(const char* name, double firstX, double lastX, double y) {
-    return {QString::fromLatin1(name), firstX, y,
-            QRectF(QPointF(std::min(firstX, lastX) - kLine, y),
-                   QPointF(std::max(firstX, lastX), 10.75))};
+FormBlock Turned(const char* name, const FiveLines& lines, double width) {
+    return Turned(name, lines.x, lines.ys.front(), lines.ys.back(), width);
 }
 
-FormBlock Symbol(const char* name, double x, double y, double width, double height) {
-    return {QString::fromLatin1(name), x, y, QRectF(x, y, width, height)};
+// Lines turned by 270 degrees run from their anchor toward the bottom edge, up to the margin.
+FormBlock Upright(const char* name, double firstX, double lastX, double y) {
+    return {QString::fromLatin1(name), firstX, y,
+            QRectF(QPointF(std::min(firstX, lastX) - kLineHeight, y),
+                   QPointF(std::max(firstX, lastX), kPaperHeight - kInkMargin))};
+}
+
+FormBlock Symbol(const char* name, Place at, double width, double height) {
+    return {QString::fromLatin1(name), at.x, at.y, QRectF(at.x, at.y, width, height)};
+}
+
+FormBlock ZipSymbol(const char* name, const ZipSymbolPlace& place) {
+    return Symbol(name, {place.fiveDigitX, place.y}, kZipSymbolWidth, kZipSymbolHeight);
 }
 
 // A ruler's tick at `hundredths` of an inch: longest at whole inches, longer every tenth.
@@ -41,23 +50,24 @@ double TickLength(int hundredths) {
 
 const std::vector<FormBlock>& FormBlocks() {
     static const std::vector<FormBlock> blocks = {
-        Turned("Sender", 7.5, 4.65, 4.05, 2.4),
-        Turned("RE", 7.5, 3.95, 3.95, 2.4),
-        Turned("Sender (receipt card)", 7.55, 3.0, 2.4, 2.4),
-        Turned("Addressee", 7.1, 6.7, 6.1, 2.4),
-        Turned("Addressee (receipt card)", 7.55, 2.0, 1.4, 2.4),
-        Turned("Extra label", 2.8, 6.6, 6.0, 2.4),
-        Upright("Sender (side)", 4.3, 3.7, 3.8),
-        Upright("RE and comment (side)", 8.21, 8.06, 3.8),
-        Turned("Receipt: sender, RE, comment", 1.45, 2.88, 2.68, 1.1),
-        Turned("Receipt: addressee", 1.45, 2.13, 1.73, 1.1),
-        Turned("Receipt: fees", 1.45, 1.43, 1.13, 1.15),
-        Turned("Receipt: total", 1.4, 0.98, 0.98, 1.1),
-        Symbol("Tracking barcode", 0.62, 4.1, 2.5, 0.6),
-        Symbol("Sender's barcode", 4.7, 5.0, 2.5, 0.6),
-        Symbol("Sender's short barcode", 5.2, 0.8, 2.5, 0.3),
-        Symbol("Sender's ZIP barcode", 5.3, 3.55, 1.2, 0.15),
-        Symbol("Extra label ZIP barcode", 1.08, 5.63, 1.2, 0.15),
+        Turned("Sender", kSender, kFaceBlockWidth),
+        Turned("RE", kRe.x, kRe.y, kRe.y, kFaceBlockWidth),
+        Turned("Sender (receipt card)", kSenderReceiptCard, kFaceBlockWidth),
+        Turned("Addressee", kAddressee, kFaceBlockWidth),
+        Turned("Addressee (receipt card)", kAddresseeReceiptCard, kFaceBlockWidth),
+        Turned("Extra label", kExtraLabel, kFaceBlockWidth),
+        Upright("Sender (side)", kSenderSideXs.front(), kSenderSideXs.back(), kSideY),
+        Upright("RE and comment (side)", kReSideX, kCommentSideX, kSideY),
+        Turned("Receipt: sender, RE, comment", kReceiptX, kReceiptTopYs.front(),
+               kReceiptTopYs.back(), kReceiptWidth),
+        Turned("Receipt: addressee", kReceiptAddressee, kReceiptWidth),
+        Turned("Receipt: fees", kReceiptX, kFeeYs.front(), kFeeYs.back(), kFeesWidth),
+        Turned("Receipt: total", kTotalCaption.x, kTotalCaption.y, kTotalCaption.y, kReceiptWidth),
+        Symbol("Tracking barcode", kTrackingSymbol, kSymbolWidth, kSymbolHeight),
+        Symbol("Sender's barcode", kSenderSymbol, kSymbolWidth, kSymbolHeight),
+        Symbol("Sender's short barcode", kSenderShortSymbol, kSymbolWidth, kShortSymbolHeight),
+        ZipSymbol("Sender's ZIP barcode", kSenderZipSymbol),
+        ZipSymbol("Extra label ZIP barcode", kExtraLabelZipSymbol),
     };
     return blocks;
 }

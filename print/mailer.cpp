@@ -2,6 +2,7 @@
 
 #include "numbers/barcode_data.h"
 #include "print/mailer_barcodes.h"
+#include "print/mailer_form.h"
 #include "print/page_target.h"
 #include "print/print_page.h"
 
@@ -15,25 +16,27 @@ namespace {
 
 const QString kOcrFace = QStringLiteral("OCR A Extended");
 
-// Fonts of the form.
-enum class FormFont { F1, F2, F3, F4 };
+using namespace mailer_form;
+
+// Fonts of the form: the face's blocks, the side strip, the receipt's texts and its captions.
+enum class FormFont { FaceOcr, SideOcr, Receipt, ReceiptCaption };
 
 void SelectFont(PrintPage& page, FormFont font) {
     switch (font) {
-    case FormFont::F1:
+    case FormFont::FaceOcr:
         page.SetFontSize(10);
         page.SetRotatedFont(1800, kOcrFace);
         break;
-    case FormFont::F2:
+    case FormFont::SideOcr:
         page.SetFontSize(10);
         page.SetRotatedFont(2700, kOcrFace);
         break;
-    case FormFont::F3:
+    case FormFont::Receipt:
         page.RestoreBaseFont();
         page.SetFontSize(6);
         page.SetRotatedFont(1800, page.Metrics().baseFace);
         break;
-    case FormFont::F4:
+    case FormFont::ReceiptCaption:
         page.RestoreBaseFont();
         page.SetFontBold(true);
         page.SetFontSize(8);
@@ -46,14 +49,15 @@ void Text(PrintPage& page, double x, double y, const QString& text) {
     page.TextOut(page.InchToDotX(x), page.InchToDotY(y), text);
 }
 
+void Text(PrintPage& page, Place at, const QString& text) {
+    Text(page, at.x, at.y, text);
+}
+
 // Turned by 180 degrees, a text drawn at x = end + width ends at `end`.
 void TextEndingAt(PrintPage& page, double endX, double y, const QString& text) {
     const int32_t w = page.TextWidth(text);
     page.TextOut(w + page.InchToDotX(endX), page.InchToDotY(y), text);
 }
-
-// Office printers lose what lies in the sheet's outer quarter inch.
-constexpr double kInkMargin = 0.25;
 
 // Narrows the font until the widest text fits `room` dots (the size as set when it fits).
 void FitFont(PrintPage& page, const QStringList& texts, int32_t room) {
@@ -88,10 +92,10 @@ QStringList BlockTexts(const Block& lines, bool upper) {
 }
 
 // Five lines of a block, one below the other.
-void Lines(PrintPage& page, const Block& lines, double x, const double (&ys)[5], bool upper) {
+void Lines(PrintPage& page, const Block& lines, const FiveLines& place, bool upper) {
     const QStringList texts = BlockTexts(lines, upper);
-    FitTowardLeftEdge(page, x, texts);
-    for (int i = 0; i < 5; ++i) Text(page, x, ys[i], texts[i]);
+    FitTowardLeftEdge(page, place.x, texts);
+    for (int i = 0; i < 5; ++i) Text(page, place.x, place.ys[size_t(i)], texts[i]);
     page.SetFontScale(1.0);
 }
 
@@ -116,8 +120,8 @@ QString TitleOf(const QString& numberText) {
 
 } // namespace
 
-QString MailerDocumentTitle(const QString& dataT) {
-    return TitleOf(PieceNumberText(dataT));
+QString MailerDocumentTitle(const QString& addresseeZipData) {
+    return TitleOf(PieceNumberText(addresseeZipData));
 }
 
 void PrintMailer(const PrintRequest& r, const QFont& fontSource, PageTarget& target,
@@ -132,56 +136,54 @@ void PrintMailer(const PrintRequest& r, const QFont& fontSource, PageTarget& tar
     const QString re = QStringLiteral("RE: ") + r.reference;
 
     // The texts come after the barcodes: their white cells win where they overlap.
-    SelectFont(page, FormFont::F1);
-    Lines(page, r.senderLines, 7.5, {4.65, 4.5, 4.35, 4.2, 4.05}, true);
-    Lines(page, r.senderLines, 7.55, {3.0, 2.85, 2.7, 2.55, 2.4}, true);
-    Lines(page, r.addresseeLines, 7.1, {6.7, 6.55, 6.4, 6.25, 6.1}, true);
-    Lines(page, r.addresseeLines, 7.55, {2.0, 1.85, 1.7, 1.55, 1.4}, true);
+    SelectFont(page, FormFont::FaceOcr);
+    Lines(page, r.senderLines, kSender, true);
+    Lines(page, r.senderLines, kSenderReceiptCard, true);
+    Lines(page, r.addresseeLines, kAddressee, true);
+    Lines(page, r.addresseeLines, kAddresseeReceiptCard, true);
     if (r.extraLabel != ExtraLabel::None) {
         const Block& label =
             r.extraLabel == ExtraLabel::Addressee ? r.addresseeLines : r.senderLines;
-        Lines(page, label, 2.8, {6.6, 6.45, 6.3, 6.15, 6.0}, true);
+        Lines(page, label, kExtraLabel, true);
     }
-    Text(page, 7.5, 3.95, re);
+    Text(page, kRe, re);
 
-    SelectFont(page, FormFont::F2);
-    const double xs[5] = {4.3, 4.15, 4.0, 3.85, 3.7};
-    // Turned by 270 degrees the lines run from y 3.8 toward the bottom edge.
+    SelectFont(page, FormFont::SideOcr);
+    // Turned by 270 degrees the lines run from kSideY toward the bottom edge.
     const QStringList vertical = BlockTexts(r.senderLines, true);
-    FitFont(page, vertical, page.InchToDotY(11.0 - kInkMargin) - page.InchToDotY(3.8));
-    for (int i = 0; i < 5; ++i) Text(page, xs[i], 3.8, vertical[i]);
+    FitFont(page, vertical, page.InchToDotY(kPaperHeight - kInkMargin) - page.InchToDotY(kSideY));
+    for (int i = 0; i < 5; ++i) Text(page, kSenderSideXs[size_t(i)], kSideY, vertical[i]);
     page.SetFontScale(1.0);
-    Text(page, 8.21, 3.8, re);
-    Text(page, 8.06, 3.8, r.comment);
+    Text(page, kReSideX, kSideY, re);
+    Text(page, kCommentSideX, kSideY, r.comment);
 
-    SelectFont(page, FormFont::F3);
+    SelectFont(page, FormFont::Receipt);
     const QStringList receiptTop = {r.senderLines[0], re, r.comment};
-    FitTowardLeftEdge(page, 1.45, receiptTop);
-    Text(page, 1.45, 2.88, receiptTop[0]);
-    Text(page, 1.45, 2.78, receiptTop[1]);
-    Text(page, 1.45, 2.68, receiptTop[2]);
+    FitTowardLeftEdge(page, kReceiptX, receiptTop);
+    for (int i = 0; i < 3; ++i) Text(page, kReceiptX, kReceiptTopYs[size_t(i)], receiptTop[i]);
     page.SetFontScale(1.0);
-    Lines(page, r.addresseeLines, 1.45, {2.13, 2.03, 1.93, 1.83, 1.73}, false);
-    const double feeYs[4] = {1.43, 1.33, 1.23, 1.13};
+    Lines(page, r.addresseeLines, kReceiptAddressee, false);
     const QString* fees[4] = {&r.postage, &r.certFee, &r.returnFee, &r.restrictedFee};
-    for (int i = 0; i < 4; ++i) TextEndingAt(page, 0.3, feeYs[i], TrimForm(*fees[i]));
+    for (int i = 0; i < 4; ++i)
+        TextEndingAt(page, kAmountsEndX, kFeeYs[size_t(i)], TrimForm(*fees[i]));
     const char* captions[4] = {"Postage", "Certified Fee", "Return Receipt", "Restricted"};
-    for (int i = 0; i < 4; ++i) Text(page, 1.45, feeYs[i], QString::fromLatin1(captions[i]));
+    for (int i = 0; i < 4; ++i)
+        Text(page, kReceiptX, kFeeYs[size_t(i)], QString::fromLatin1(captions[i]));
 
-    SelectFont(page, FormFont::F4);
+    SelectFont(page, FormFont::ReceiptCaption);
     // A face wider than the form's own would carry the longest caption into the margin.
-    const auto caption = [&](double x, double y, const QString& text) {
-        FitTowardLeftEdge(page, x, {text});
-        Text(page, x, y, text);
+    const auto caption = [&](Place at, const QString& text) {
+        FitTowardLeftEdge(page, at.x, {text});
+        Text(page, at, text);
         page.SetFontScale(1.0);
     };
-    caption(1.3, 3.3, QStringLiteral("RECEIPT"));
-    caption(1.4, 3.02, QStringLiteral("FROM:"));
-    caption(1.4, 2.28, QStringLiteral("SEND TO:"));
-    caption(1.4, 1.58, QStringLiteral("FEES:"));
-    caption(1.4, 0.98, QStringLiteral("TOTAL"));
-    caption(1.4, 0.78, QStringLiteral("POSTMARK OR DATE"));
-    TextEndingAt(page, 0.3, 0.98, QStringLiteral("$ ") + TrimForm(r.total));
+    caption(kReceiptCaption, QStringLiteral("RECEIPT"));
+    caption(kFromCaption, QStringLiteral("FROM:"));
+    caption(kSendToCaption, QStringLiteral("SEND TO:"));
+    caption(kFeesCaption, QStringLiteral("FEES:"));
+    caption(kTotalCaption, QStringLiteral("TOTAL"));
+    caption(kPostmarkCaption, QStringLiteral("POSTMARK OR DATE"));
+    TextEndingAt(page, kAmountsEndX, kTotalCaption.y, QStringLiteral("$ ") + TrimForm(r.total));
 
     page.RestoreBaseFont();
     page.EndDoc();

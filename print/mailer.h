@@ -20,7 +20,7 @@ class PageTarget;
 QString UpperLetters(const QString& text);
 
 // The title of a mailer's print job: "Certified Mail " and the grouped tracking number.
-QString MailerDocumentTitle(const QString& dataT);
+QString MailerDocumentTitle(const QString& addresseeZipData);
 
 // Prints one mailer of a numbered request (NumberedRequest) as one document on the target; the
 // request's mode says whether it carries the barcodes. Errors of the printer or the page

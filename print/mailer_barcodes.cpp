@@ -2,6 +2,7 @@
 
 #include "barcode/barcode_bmp.h"
 #include "numbers/barcode_data.h"
+#include "print/mailer_form.h"
 #include "print/print_page.h"
 
 #include <algorithm>
@@ -14,9 +15,9 @@ const QString kOcrFace = QStringLiteral("OCR A Extended");
 
 // Draws the symbol's bitmap one pixel to one dot with its top-left corner at (x, y),
 // and keeps later texts off it.
-QRect DrawNatural(PrintPage& page, const TBarcodeBmp& symbol, double x, double y) {
+QRect DrawNatural(PrintPage& page, const TBarcodeBmp& symbol, mailer_form::Place at) {
     const QImage& bmp = symbol.Bitmap();
-    const QRect place(page.InchToDotX(x), page.InchToDotY(y), bmp.width(), bmp.height());
+    const QRect place(page.InchToDotX(at.x), page.InchToDotY(at.y), bmp.width(), bmp.height());
     page.StretchBitmap(place.x(), place.y(), place.width(), place.height(), bmp);
     page.KeepClear(place);
     return place;
@@ -32,9 +33,9 @@ QString Gs1Reading(const QString& text) {
 }
 
 // Draws a symbol as DrawNatural does and notes it with what it must read as.
-void DrawNoted(PrintPage& page, const TBarcodeBmp& symbol, double x, double y, SymbolKind kind,
+void DrawNoted(PrintPage& page, const TBarcodeBmp& symbol, mailer_form::Place at, SymbolKind kind,
                const QString& data, const QString& name) {
-    page.NoteSymbol({kind, DrawNatural(page, symbol, x, y), data, name});
+    page.NoteSymbol({kind, DrawNatural(page, symbol, at), data, name});
 }
 
 // A GS1-128 tracking symbol of the mailer, without readable text, whose modules are
@@ -80,46 +81,37 @@ QString MailerSymbolText(const QString& data) {
     return fnc1 + data.left(kBarcodeZipElementLength) + fnc1 + data.mid(kBarcodeZipElementLength);
 }
 
-void DrawMailerBarcodes(PrintPage& page, const QString& dataT, const QString& dataF) {
+void DrawMailerBarcodes(PrintPage& page, const QString& addresseeZipData,
+                        const QString& senderZipData) {
+    using namespace mailer_form;
     const MailerSymbolSizes s =
         SymbolSizesFor(page.Metrics().resolutionX, page.Metrics().resolutionY);
     {
-        TBarcodeBmp t;
-        SetUpTrackingSymbol(t, s, dataT, bcRotate180);
-        TBarcodeBmp f;
-        SetUpTrackingSymbol(f, s, dataF);
+        TBarcodeBmp tracking;
+        SetUpTrackingSymbol(tracking, s, addresseeZipData, bcRotate180);
+        TBarcodeBmp sender;
+        SetUpTrackingSymbol(sender, s, senderZipData);
 
         const auto gs1 = SymbolKind::Gs1_128;
-        DrawNoted(page, t, 0.62, 4.1, gs1, Gs1Reading(t.BarcodeText()),
+        DrawNoted(page, tracking, kTrackingSymbol, gs1, Gs1Reading(tracking.BarcodeText()),
                   QStringLiteral("the tracking barcode with the addressee's ZIP code"));
-        DrawNoted(page, f, 4.7, 5.0, gs1, Gs1Reading(f.BarcodeText()),
+        DrawNoted(page, sender, kSenderSymbol, gs1, Gs1Reading(sender.BarcodeText()),
                   QStringLiteral("the tall barcode with the sender's ZIP code"));
-        f.SetHeight(s.codeShortHeight);
-        DrawNoted(page, f, 5.2, 0.8, gs1, Gs1Reading(f.BarcodeText()),
+        sender.SetHeight(s.codeShortHeight);
+        DrawNoted(page, sender, kSenderShortSymbol, gs1, Gs1Reading(sender.BarcodeText()),
                   QStringLiteral("the short barcode with the sender's ZIP code"));
     }
 
-    const QString ht = ReadableNumber(dataT);
-    const QString hf = ReadableNumber(dataF);
-    struct Row {
-        const QString* text;
-        bool ocr;
-        int size;
-        int angle;
-        double x, y;
-    };
-    const Row rows[] = {
-        {&ht, true, 11, 1800, 3.08, 4.02}, {&hf, true, 11, 1800, 7.2, 4.92},
-        {&hf, true, 10, 1800, 7.6, 0.78},  {&ht, true, 10, 1800, 7.7, 0.45},
-        {&ht, true, 10, 2700, 7.91, 3.8},  {&ht, true, 8, 2700, 8.1, 1.46},
-        {&ht, false, 6, 1800, 1.47, 3.17},
-    };
-    for (const Row& row : rows) {
-        page.SetFontSize(row.size);
-        page.SetRotatedFont(row.angle, row.ocr ? kOcrFace : page.Metrics().baseFace);
+    const QString addresseeZipNumber = ReadableNumber(addresseeZipData);
+    const QString senderZipNumber = ReadableNumber(senderZipData);
+    for (const NumberPlace& number : kNumbers) {
+        page.SetFontSize(number.pointSize);
+        page.SetRotatedFont(number.angle, number.ocrFace ? kOcrFace : page.Metrics().baseFace);
         // The numbers are what a clerk types when a symbol will not scan: no later
         // text may cover a digit.
-        page.KeepClear(page.TextOut(page.InchToDotX(row.x), page.InchToDotY(row.y), *row.text));
+        page.KeepClear(
+            page.TextOut(page.InchToDotX(number.at.x), page.InchToDotY(number.at.y),
+                         number.withAddresseeZip ? addresseeZipNumber : senderZipNumber));
     }
 }
 
@@ -137,18 +129,22 @@ void DrawZipBarcodes(PrintPage& page, const QString& senderZip, const QString& a
     zip.EndLoading();
 
     // A symbol without digits is a blank bitmap: nothing to read back.
-    const auto draw = [&](double x, double y, const QString& name) {
+    // A five-digit symbol starts further right than a longer one.
+    const auto draw = [&](const mailer_form::ZipSymbolPlace& place, qsizetype digits,
+                          const QString& name) {
+        const mailer_form::Place at{digits <= 5 ? place.fiveDigitX : place.longerX, place.y};
         if (zip.BarcodeText().isEmpty())
-            DrawNatural(page, zip, x, y);
+            DrawNatural(page, zip, at);
         else
-            DrawNoted(page, zip, x, y, SymbolKind::Postnet, zip.BarcodeText(), name);
+            DrawNoted(page, zip, at, SymbolKind::Postnet, zip.BarcodeText(), name);
     };
     zip.SetBarcodeText(senderZip);
-    draw(senderZip.size() <= 5 ? 5.3 : 4.5, 3.55, QStringLiteral("the sender's ZIP barcode"));
+    draw(mailer_form::kSenderZipSymbol, senderZip.size(),
+         QStringLiteral("the sender's ZIP barcode"));
 
     if (extraLabel == ExtraLabel::Addressee) {
         zip.SetBarcodeText(addresseeZip);
-        draw(zip.BarcodeText().size() <= 5 ? 1.08 : 0.15, 5.63,
+        draw(mailer_form::kExtraLabelZipSymbol, zip.BarcodeText().size(),
              QStringLiteral("the addressee's ZIP barcode on the extra label"));
     }
 }

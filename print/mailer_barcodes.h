@@ -31,9 +31,11 @@ int WholeDotModule(int maxWidthDots, int modules);
 // (CarriesRoutingZip) it is FNC1 and the tracking number alone.
 QString MailerSymbolText(const QString& data);
 
-// The three 128-type symbols and the seven tracking numbers of kinds T and F. The
-// symbols and the numbers' cells are kept clear of every later text.
-void DrawMailerBarcodes(PrintPage& page, const QString& dataT, const QString& dataF);
+// The three 128-type symbols and the seven tracking numbers, of the barcode data with the
+// addressee's ZIP (kind T) and with the sender's (kind F). The symbols and the numbers' cells
+// are kept clear of every later text.
+void DrawMailerBarcodes(PrintPage& page, const QString& addresseeZipData,
+                        const QString& senderZipData);
 
 // The sender ZIP symbol, and the extra label's ZIP symbol when the extra label
 // carries the addressee.

@@ -1,6 +1,7 @@
 // Mass print at volume: 1,000 and 10,000 pieces from an address book through the whole print
-// road (the numbers stored per piece, the page rendered for a printer that writes a PDF file,
-// its symbols verified, its PDF copy kept, the piece entered in the mailing log). Each size
+// road (each record read from the table as the program's mass print reads it, the numbers
+// stored per piece, the page rendered for a printer that writes a PDF file, its symbols
+// verified, its PDF copy kept, the piece entered in the mailing log). Each size
 // runs in a process of its own, so each has its own peak memory. Compared with an office laser
 // printer of 40 pages a minute (1.5 s a page); memory must stay flat as the run grows.
 //
@@ -10,6 +11,7 @@
 #include "addresses/name_address_text.h"
 #include "core/data_folder.h"
 #include "core/settings.h"
+#include "entry/address_table_records.h"
 #include "entry/mass_print.h"
 #include "entry/print_run.h"
 #include "log/log_table.h"
@@ -31,8 +33,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 #include <sys/resource.h>
 
@@ -57,50 +57,36 @@ void MakeAddressBook(const QString& file, int count) {
                                    addresses::TImportInto::NewTable);
 }
 
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-// The records of an address table as the entry form shows them, with one sender and fees.
-class AddressBookRecords : public MassPrintSource {
+// The address table, opened for reading.
+class AddressTable {
 public:
-    explicit AddressBookRecords(const QString& file) : table_("TzDbfAddresses") {
+    explicit AddressTable(const QString& file) : table_("TzDbfAddresses") {
         table_.SetCreateIfNotFound(false);
         table_.SetReadOnly(true);
         table_.SetTableLanguage(table::TTableLanguage::tlOem);
         table_.SetDbfFileName(file.toStdString());
         table_.Open();
     }
-    ~AddressBookRecords() override { table_.Close(); }
-    unsigned Count() override { return table_.RecCount(); }
-    void First() override { table_.First(); }
-    bool AtEnd() override { return table_.Eof(); }
-    void Next() override { table_.Next(); }
-    bool Deleted() override { return table_.Deleted(); }
-    unsigned RecNo() override { return table_.RecNo(); }
-    EntryFields Fields() override {
-        EntryFields f;
-        f.senderLabels = {QStringLiteral("Acme Widgets"), QStringLiteral("100 Oak Road"),
-                          QStringLiteral("Centerville OH 45459"), QString(), QString()};
-        table_.GetMField("Address", lines_);
-        for (size_t i = 0; i < 4; ++i)
-            f.addresseeLines[i] = i < lines_.size() ? FromUtf8(lines_[i]).trimmed() : QString();
-        f.city = FromUtf8(table_.GetField("City")).trimmed();
-        f.state = FromUtf8(table_.GetField("State")).trimmed();
-        const QString zip = FromUtf8(table_.GetField("Zip")).trimmed();
-        f.zipText =
-            zip.left(5).leftJustified(5) + QLatin1Char('-') + zip.mid(6, 4).leftJustified(4);
-        f.postage = QStringLiteral("          0.63");
-        f.certFee = QStringLiteral("          4.15");
-        f.returnFee = QStringLiteral("          3.35");
-        f.total = QStringLiteral("          8.13");
-        return f;
-    }
+    ~AddressTable() { table_.Close(); }
+    AddressTable(const AddressTable&) = delete;
+    AddressTable& operator=(const AddressTable&) = delete;
+    table::TTzDbf& Table() { return table_; }
 
 private:
     table::TTzDbf table_;
-    std::vector<std::string> lines_;
 };
+
+// The entry form every piece carries besides its addressee: one sender and fees.
+EntryFields Form() {
+    EntryFields f;
+    f.senderLabels = {QStringLiteral("Acme Widgets"), QStringLiteral("100 Oak Road"),
+                      QStringLiteral("Centerville OH 45459"), QString(), QString()};
+    f.postage = QStringLiteral("          0.63");
+    f.certFee = QStringLiteral("          4.15");
+    f.returnFee = QStringLiteral("          3.35");
+    f.total = QStringLiteral("          8.13");
+    return f;
+}
 
 // Yes to the question, OK to the Mailer Number dialog; any message ends the run.
 class ScriptedDialogs : public RunDialogs {
@@ -155,7 +141,8 @@ int RunChild(const QString& book, int expected, const QString& dataFolder) {
     printer.setOutputFileName(dataFolder + QStringLiteral("/printer.pdf"));
     PrinterPageTarget target(printer);
     PagePrinter pages(target);
-    AddressBookRecords records(book);
+    AddressTable table(book);
+    AddressTableRecords records(table.Table(), Form());
     ScriptedDialogs dialogs;
     MailingLog log;
 
