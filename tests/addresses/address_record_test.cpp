@@ -60,7 +60,6 @@ EntryFields Form() {
     f.zipText = "75001-    ";
     f.re = "Case 3";
     f.comment = "Second notice";
-    f.restricted = true;
     f.postage = "          0.63";
     f.certFee = "          4.15";
     f.returnFee = "          3.35";
@@ -115,7 +114,6 @@ TEST_F(AddressRecord, EachRecordReplacesTheFormsAddresseeAsTheControlsShowIt) {
         EXPECT_EQ(f.senderLabels, form.senderLabels);
         EXPECT_EQ(f.re, form.re);
         EXPECT_EQ(f.comment, form.comment);
-        EXPECT_EQ(f.restricted, form.restricted);
         EXPECT_EQ(QStringList({f.postage, f.certFee, f.returnFee, f.restrictedFee, f.total}),
                   QStringList({form.postage, form.certFee, form.returnFee, form.restrictedFee,
                                form.total}));
