@@ -19,21 +19,14 @@ namespace qm {
 
 namespace {
 
-PrintOutcome Outcome(PrintOutcome::Result result, const QString& message = {}) {
-    PrintOutcome o;
-    o.result = result;
-    o.message = message;
-    return o;
-}
-
 PrintOutcome Refused(RunDialogs& dialogs, const QString& message) {
     dialogs.Refuse(message);
-    return Outcome(PrintOutcome::Result::Refused, message);
+    return PrintOutcome::Ended(PrintOutcome::Result::Refused, message);
 }
 
 PrintOutcome Failed(RunDialogs& dialogs, const QString& message) {
     dialogs.ShowError(message);
-    return Outcome(PrintOutcome::Result::Failed, message);
+    return PrintOutcome::Ended(PrintOutcome::Result::Failed, message);
 }
 
 // Closes the log when the run ends, however it ends.
@@ -55,7 +48,7 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
                            bool askNumbers) {
     QString error;
     std::optional<NumberTransaction> numbers = BeginNumbers(g, dialogs, error);
-    if (!numbers) return Outcome(PrintOutcome::Result::Failed, error);
+    if (!numbers) return PrintOutcome::Ended(PrintOutcome::Result::Failed, error);
     // Checked after the lock: a number another copy stored is checked too.
     if (const std::optional<SettingFault> fault = PrintSettingFault(g))
         return Refused(dialogs, fault->message);
@@ -68,7 +61,7 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
     if (g.PrintBarCode) {
         if (!BeginGuard(guard, log, copies, dialogs, error)) {
             copies.RestoreTo(g);
-            return Outcome(PrintOutcome::Result::Failed, error);
+            return PrintOutcome::Ended(PrintOutcome::Result::Failed, error);
         }
         if (readable && !fault) {
             try {
@@ -84,8 +77,8 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
     if (fault || (askNumbers && g.ConfirmNumbers) || !readable) {
         if (!EditNumbers(g, dialogs, true)) {
             copies.RestoreTo(g);
-            if (fault) return Outcome(PrintOutcome::Result::Refused, fault->message);
-            return Outcome(PrintOutcome::Result::Cancelled);
+            if (fault) return PrintOutcome::Ended(PrintOutcome::Result::Refused, fault->message);
+            return PrintOutcome::Ended(PrintOutcome::Result::Cancelled);
         }
         if (const std::optional<SettingFault> left = NumberSettingFault(g, g.PrintBarCode)) {
             copies.RestoreTo(g);
@@ -104,9 +97,10 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
                   : SerialChoice::Failed;
         if (choice != SerialChoice::Kept) {
             copies.RestoreTo(g);
-            return Outcome(choice == SerialChoice::Cancelled ? PrintOutcome::Result::Cancelled
-                                                             : PrintOutcome::Result::Failed,
-                           error);
+            return PrintOutcome::Ended(choice == SerialChoice::Cancelled
+                                           ? PrintOutcome::Result::Cancelled
+                                           : PrintOutcome::Result::Failed,
+                                       error);
         }
     }
     PieceRoad road;
@@ -143,7 +137,7 @@ PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, Piece
     }
     const bool addresseeEmpty = AddresseeEmpty(fields);
     if (addresseeEmpty && !dialogs.AskYesNo(EmptyAddresseeQuestion(), false))
-        return Outcome(PrintOutcome::Result::Cancelled);
+        return PrintOutcome::Ended(PrintOutcome::Result::Cancelled);
     switch (CheckZip(fields.zipText)) {
     case ZipState::Wrong: {
         PrintOutcome o = Refused(dialogs, WrongZipMessage(fields.zipText));
@@ -153,7 +147,7 @@ PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, Piece
     case ZipState::Empty:
         // An empty addressee has been asked about already.
         if (!addresseeEmpty && !dialogs.AskYesNo(EmptyZipQuestion(NoZipPrintOf(g)), false))
-            return Outcome(PrintOutcome::Result::Cancelled);
+            return PrintOutcome::Ended(PrintOutcome::Result::Cancelled);
         break;
     case ZipState::Complete: break;
     }
@@ -164,7 +158,7 @@ PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, Piece
         const int length = LineLength(line);
         if (length <= kLoggedLineLength) continue;
         if (dialogs.Choose(LongLineQuestion(i + 1, length), LongLineButtons(), 2) != 1) {
-            PrintOutcome o = Outcome(PrintOutcome::Result::Cancelled);
+            PrintOutcome o = PrintOutcome::Ended(PrintOutcome::Result::Cancelled);
             o.focus = PrintOutcome::Focus::AddressLine;
             o.focusLine = i;
             o.focusColumn = kLoggedLineLength;
@@ -178,16 +172,16 @@ PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, Piece
 PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& dialogs,
                          PieceLog& log) {
     if (!dialogs.AskYesNo(PrePrintConfirmMessage(), true))
-        return Outcome(PrintOutcome::Result::Cancelled);
+        return PrintOutcome::Ended(PrintOutcome::Result::Cancelled);
     QString error;
     std::optional<NumberTransaction> numbers = BeginNumbers(g, dialogs, error);
-    if (!numbers) return Outcome(PrintOutcome::Result::Failed, error);
+    if (!numbers) return PrintOutcome::Ended(PrintOutcome::Result::Failed, error);
     if (const std::optional<SettingFault> fault = PrintSettingFault(g))
         return Refused(dialogs, fault->message);
     const NumberCopies copies = NumberCopies::Of(g);
     std::optional<SerialGuard> guard;
     if (!BeginGuard(guard, log, copies, dialogs, error))
-        return Outcome(PrintOutcome::Result::Failed, error);
+        return PrintOutcome::Ended(PrintOutcome::Result::Failed, error);
     // The labels carry the barcode's numbers in either mode; the dialog takes them anew.
     const std::optional<SettingFault> fault = NumberSettingFault(g, true);
     if (fault) dialogs.Refuse(fault->message);
@@ -205,7 +199,7 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
     int count = 0;
     if (!dialogs.EditPrePrint(custId, first, count)) {
         copies.RestoreTo(g);
-        return Outcome(PrintOutcome::Result::Cancelled);
+        return PrintOutcome::Ended(PrintOutcome::Result::Cancelled);
     }
     g.SerialNum = first;
     g.CustID = custId;
@@ -227,9 +221,10 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
         const SerialChoice choice = CheckTypedSerial(custId, first, *guard, dialogs, log, error);
         if (choice != SerialChoice::Kept) {
             copies.RestoreTo(g);
-            return Outcome(choice == SerialChoice::Cancelled ? PrintOutcome::Result::Cancelled
-                                                             : PrintOutcome::Result::Failed,
-                           error);
+            return PrintOutcome::Ended(choice == SerialChoice::Cancelled
+                                           ? PrintOutcome::Result::Cancelled
+                                           : PrintOutcome::Result::Failed,
+                                       error);
         }
     }
     // Every label of the run is reserved before the first one prints.
@@ -246,7 +241,7 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
     guard.reset();
     numbers.reset();
 
-    PrintOutcome outcome = Outcome(PrintOutcome::Result::Printed);
+    PrintOutcome outcome = PrintOutcome::Ended(PrintOutcome::Result::Printed);
     QString lastPrinted;
     try {
         outcome.labels = printer.PrePrintLabels(count, WithoutHyphens(g.CustID), first, g.LeftRight,

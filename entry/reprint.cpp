@@ -8,17 +8,6 @@
 
 namespace qm {
 
-namespace {
-
-PrintOutcome Ended(PrintOutcome::Result result, const QString& message = {}) {
-    PrintOutcome o;
-    o.result = result;
-    o.message = message;
-    return o;
-}
-
-} // namespace
-
 std::optional<TrackingParts> TrackingPartsOf(const QString& trackingNumber) {
     const QString digits = UngroupedNumber(trackingNumber);
     if (!digits.startsWith(kKindTPrefix) || !TrackingCheckDigitRight(digits)) return std::nullopt;
@@ -46,20 +35,20 @@ PrintOutcome RunReprint(const EntryFields& fields, const QString& mailernum,
                         const GlobalVariables& g, PiecePrinter& printer, RunDialogs& dialogs) {
     if (const std::optional<SettingFault> fault = PrintSettingFault(g)) {
         dialogs.Refuse(fault->message);
-        return Ended(PrintOutcome::Result::Refused, fault->message);
+        return PrintOutcome::Ended(PrintOutcome::Result::Refused, fault->message);
     }
     if (!g.PrintBarCode) {
         dialogs.Refuse(ReprintPreNumberedMessage());
-        return Ended(PrintOutcome::Result::Refused, ReprintPreNumberedMessage());
+        return PrintOutcome::Ended(PrintOutcome::Result::Refused, ReprintPreNumberedMessage());
     }
     const std::optional<TrackingParts> parts = TrackingPartsOf(mailernum);
     if (!parts) {
         const QString message = ReprintUnknownNumberMessage(mailernum);
         dialogs.Refuse(message);
-        return Ended(PrintOutcome::Result::Refused, message);
+        return PrintOutcome::Ended(PrintOutcome::Result::Refused, message);
     }
     if (!dialogs.AskYesNo(ReprintQuestion(mailernum), false))
-        return Ended(PrintOutcome::Result::Cancelled);
+        return PrintOutcome::Ended(PrintOutcome::Result::Cancelled);
 
     GlobalVariables numbered = g;
     numbered.CustID = parts->customerId;

@@ -41,6 +41,14 @@ struct PrintOutcome {
     FeeField focusFee = FeeField::None;
 
     bool Printed() const { return result == Result::Printed; }
+
+    // An outcome with nothing printed, or a bare one: its result and message only.
+    static PrintOutcome Ended(Result result, const QString& message = {}) {
+        PrintOutcome o;
+        o.result = result;
+        o.message = message;
+        return o;
+    }
 };
 
 // The dialogs and messages a run needs.
