@@ -1,7 +1,5 @@
 #include "entry/money.h"
 
-#include <QLocale>
-
 #include <charconv>
 #include <cmath>
 
@@ -50,15 +48,6 @@ bool BeyondDouble(const QString& text) {
 
 } // namespace
 
-std::optional<double> ParseMoney(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 QString FormatMoney(double v) {
     int blanks = 1;
     if (v < 10)
@@ -104,7 +93,7 @@ QString NotMoneyMessage(const QString& text) {
 
 RecalcResult RecalcFees(const QString& text, const FeeTexts& fields) {
     double total = CountedFee(fields.postage) + CountedFee(fields.certFee) +
-                   CountedFee(fields.restricted) + CountedFee(fields.returnReceipt);
+                   CountedFee(fields.restrictedFee) + CountedFee(fields.returnFee);
     const auto value = ParseMoney(text);
     RecalcResult r;
     r.fieldText = QStringLiteral(" ");
@@ -115,7 +104,7 @@ RecalcResult RecalcFees(const QString& text, const FeeTexts& fields) {
             // This fee would take the total past what the receipt and the log hold; the
             // total counted it when its field still holds the typed text.
             const bool counted = text == fields.postage || text == fields.certFee ||
-                                 text == fields.restricted || text == fields.returnReceipt;
+                                 text == fields.restrictedFee || text == fields.returnFee;
             if (counted) total -= *value;
             r.refusal = FeeTooLargeMessage(text);
         } else {

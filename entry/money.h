@@ -1,15 +1,13 @@
 #pragma once
 // Money texts of the entry form: fees and totals with magnitude-dependent leading blanks,
 // "." as the decimal point and at least two decimals.
+#include "core/money_text.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace qm {
-
-// A fee text as a number: blanks around it allowed, "." as the decimal point. Nothing when the
-// text is not a finite number.
-std::optional<double> ParseMoney(const QString& text);
 
 // Characters of a money text that the receipt and the log's fee and total fields hold.
 inline constexpr qsizetype kMoneyTextWidth = 15;
@@ -33,8 +31,8 @@ QString NotMoneyMessage(const QString& text);
 struct FeeTexts {
     QString postage;
     QString certFee;
-    QString restricted;
-    QString returnReceipt;
+    QString restrictedFee;
+    QString returnFee;
 };
 
 struct RecalcResult {

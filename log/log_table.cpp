@@ -118,8 +118,8 @@ LogEntry LogEntryOf(const PrintRequest& r, const EntryFields& fields) {
     e.zip = r.addresseeZip;
     e.mailernum = LogMailerNumber(r.barcodeData);
     e.postage = r.postage;
-    e.certified = r.certFee;
-    e.restricted = r.restrictedFee;
+    e.certFee = r.certFee;
+    e.restrictedFee = r.restrictedFee;
     e.returnFee = r.returnFee;
     e.total = r.total;
     e.comments = r.comment;
@@ -176,8 +176,8 @@ QString AppendLogEntry(const QString& path, const LogEntry& e, const QDate& prin
                 set("zip", e.zip);
                 set("mailernum", e.mailernum);
                 set("postage", e.postage);
-                set("certified", e.certified);
-                set("restricted", e.restricted);
+                set("certified", e.certFee);
+                set("restricted", e.restrictedFee);
                 set("return", e.returnFee);
                 set("total", e.total);
                 set("comments", e.comments);

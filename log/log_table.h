@@ -77,8 +77,8 @@ struct LogEntry {
     QString zip;
     QString mailernum; // the grouped tracking number
     QString postage;
-    QString certified;
-    QString restricted;
+    QString certFee;
+    QString restrictedFee;
     QString returnFee;
     QString total;
     QString comments;

@@ -53,8 +53,8 @@ QJsonObject ToJson(const JournalEntry& e) {
                        {QStringLiteral("state"), p.state},
                        {QStringLiteral("zip"), p.zip},
                        {QStringLiteral("postage"), p.postage},
-                       {QStringLiteral("certified"), p.certified},
-                       {QStringLiteral("restricted"), p.restricted},
+                       {QStringLiteral("certified"), p.certFee},
+                       {QStringLiteral("restricted"), p.restrictedFee},
                        {QStringLiteral("return"), p.returnFee},
                        {QStringLiteral("total"), p.total},
                        {QStringLiteral("comments"), p.comments},
@@ -77,8 +77,8 @@ JournalEntry FromJson(const QJsonObject& o) {
     p.state = text("state");
     p.zip = text("zip");
     p.postage = text("postage");
-    p.certified = text("certified");
-    p.restricted = text("restricted");
+    p.certFee = text("certified");
+    p.restrictedFee = text("restricted");
     p.returnFee = text("return");
     p.total = text("total");
     p.comments = text("comments");

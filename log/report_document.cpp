@@ -1,5 +1,7 @@
 #include "log/report_document.h"
 
+#include "core/money_text.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -68,10 +70,9 @@ void DrawTextLine(QPainter& p, const QRectF& rect, int flags, const QString& tex
 }
 
 long long MoneyCents(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return 0;
-    const double cents = v * 100;
+    const std::optional<double> v = ParseMoney(text);
+    if (!v) return 0;
+    const double cents = *v * 100;
     if (cents >= double(kMaxCents)) return kMaxCents;
     if (cents <= -double(kMaxCents)) return -kMaxCents;
     return std::llround(cents);

@@ -66,9 +66,9 @@ EntryFields ReprintFieldsOf(const LogEntry& e, const std::array<QString, 5>& sen
     f.re = e.re;
     f.comment = e.comments;
     f.postage = e.postage;
-    f.certFee = e.certified;
+    f.certFee = e.certFee;
     f.returnFee = e.returnFee;
-    f.restrictedFee = e.restricted;
+    f.restrictedFee = e.restrictedFee;
     f.total = e.total;
     return f;
 }
@@ -100,8 +100,8 @@ std::optional<LogEntry> FindLoggedPiece(const QString& logPath, const QString& n
             e.zip = text(field("zip")).trimmed();
             e.mailernum = text(mailernum).trimmed();
             e.postage = text(field("postage"));
-            e.certified = text(field("certified"));
-            e.restricted = text(field("restricted"));
+            e.certFee = text(field("certified"));
+            e.restrictedFee = text(field("restricted"));
             e.returnFee = text(field("return"));
             e.total = text(field("total"));
             e.comments = text(field("comments")).trimmed();

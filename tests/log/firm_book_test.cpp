@@ -382,7 +382,7 @@ TEST_F(FirmBookTest, ThreePiecesInNumericalOrderWithTheirTotalsCountAndBoxes) {
     // Logged out of numerical order; one piece with restricted delivery.
     LogEntry restricted =
         Piece(QStringLiteral("Cy Cole"), QStringLiteral("62703"), QStringLiteral("13"));
-    restricted.restricted = QStringLiteral("  5.85");
+    restricted.restrictedFee = QStringLiteral("  5.85");
     restricted.total = QStringLiteral(" 15.15");
     Append(restricted);
     Append(Piece(QStringLiteral("Ann Archer"), QStringLiteral("62701"), QStringLiteral("11")));

@@ -194,7 +194,7 @@ TEST_F(ExportTest, LibreOfficeReadsBothFilesRight) {
     e.city = QStringLiteral("Boston");
     e.state = QStringLiteral("MA");
     e.comments = QStringLiteral("+1");
-    e.restricted = QStringLiteral("  5.85");
+    e.restrictedFee = QStringLiteral("  5.85");
     e.total = QStringLiteral(" 15.15");
     Append(e);
 

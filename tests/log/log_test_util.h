@@ -85,8 +85,8 @@ inline LogEntry Piece(const QString& name, const QString& zip, const QString& se
                                   QStringLiteral("123456789") + serial.rightJustified(7, u'0') +
                                   QStringLiteral("0"));
     e.postage = postage;
-    e.certified = QStringLiteral("  4.40");
-    e.restricted = QStringLiteral(" ");
+    e.certFee = QStringLiteral("  4.40");
+    e.restrictedFee = QStringLiteral(" ");
     e.returnFee = QStringLiteral("  3.55");
     const long long cents = MoneyCents(postage) + 440 + 355;
     e.total = QStringLiteral("  ") + CentsText(cents);
