@@ -1,5 +1,6 @@
 // Mailers per second: 200 mailers rendered into a 600-dpi page image and into one PDF,
 // compared with an office laser printer of 40 pages a minute (1.5 s a page).
+#include "numbers/piece_number.h"
 #include "print/mailer.h"
 #include "print/page_target.h"
 #include "print/printer_fonts.h"

@@ -2,6 +2,7 @@
 // back (three GS1-128 through zxing-cpp, two POSTNET through our reader) against rendering
 // that page into an image. Also shown: 300 and 1200 dpi (a PDF file is printed at 1200), and
 // the render of the check's own page, which leaves out the texts away from the symbols.
+#include "numbers/piece_number.h"
 #include "print/mailer.h"
 #include "print/page_target.h"
 #include "print/printer_fonts.h"
