@@ -7,18 +7,6 @@ namespace qm {
 
 namespace {
 
-// Closes the log when the run ends, however it ends.
-class LogClose {
-public:
-    explicit LogClose(PieceLog& log) : log_(log) {}
-    ~LogClose() { log_.Close(); }
-    LogClose(const LogClose&) = delete;
-    LogClose& operator=(const LogClose&) = delete;
-
-private:
-    PieceLog& log_;
-};
-
 // The run's dialogs, with the warnings about a printed piece kept for the run to weigh after
 // the piece instead of being shown over the progress window.
 class RunWarnings : public RunDialogs {
@@ -209,7 +197,6 @@ MassPrintOutcome RunMassPrint(MassPrintSource& source, GlobalVariables& g, Piece
         out.reCommentCleared = answer == 2;
     }
     out.asked = true;
-    LogClose close(log);
     RunWarnings runDialogs(dialogs);
     g.ConfirmNumbers = true;
     int piece = 0;

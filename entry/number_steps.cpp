@@ -1,6 +1,7 @@
 #include "entry/number_steps.h"
 
 #include "core/data_folder.h"
+#include "core/error.h"
 #include "core/integer.h"
 #include "core/settings.h"
 #include "core/settings_check.h"
@@ -107,9 +108,10 @@ SerialChoice CheckTypedSerial(const QString& custId, QString& serial, SerialGuar
         !dialogs.AskYesNo(NeverMailedQuestion(serial, mark.highest.serial), false))
         return SerialChoice::Cancelled;
     const QString lastUsed = StepSerial(serial, -1);
-    if (const QString failed = log.RecordSerialSetBack(custId, lastUsed, mark.highest.serial);
-        !failed.isEmpty()) {
-        error = QStringLiteral("The serial was not set back: %1").arg(failed);
+    try {
+        log.RecordSerialSetBack(custId, lastUsed, mark.highest.serial);
+    } catch (const Error& e) {
+        error = QStringLiteral("The serial was not set back: %1").arg(ExceptionText(e));
         dialogs.ShowError(error);
         return SerialChoice::Failed;
     }

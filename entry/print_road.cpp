@@ -1,6 +1,7 @@
 #include "entry/print_road.h"
 
 #include "core/clock.h"
+#include "core/error.h"
 #include "core/mailer_proof.h"
 #include "entry/run_messages.h"
 #include "numbers/barcode_data.h"
@@ -47,37 +48,56 @@ PrintOutcome PrintOnRoad(const PrintRequest& request, const EntryFields& fields,
             return Failed(dialogs, BarcodeCheckFailedMessage(ExceptionText(e)));
         }
     }
-    if (road.useNumber)
-        if (const QString notUsed = road.useNumber(); !notUsed.isEmpty())
-            return Failed(dialogs, notUsed);
+    if (road.useNumber) {
+        try {
+            road.useNumber();
+        } catch (const std::exception& e) {
+            return Failed(dialogs, ExceptionText(e));
+        }
+    }
 
     // The piece is journaled before it prints: a copy killed between the printer and the log
     // leaves it behind to be asked about. A piece that cannot be journaled does not print.
     const QString& data = request.barcodeData;
-    if (road.log)
-        if (const QString journalError = road.log->Journal(request, fields);
-            !journalError.isEmpty())
-            return Failed(dialogs, NotJournaledMessage(data, journalError));
+    if (road.log) {
+        try {
+            road.log->Journal(request, fields);
+        } catch (const Error& e) {
+            return Failed(dialogs, NotJournaledMessage(data, ExceptionText(e)));
+        }
+    }
     try {
         printer.PrintMailer(request);
     } catch (const std::exception& e) {
         QString message = ExceptionText(e);
-        if (road.log)
-            if (const QString dropError = road.log->Unjournal(data); !dropError.isEmpty())
-                message += QStringLiteral("\n\n") + dropError;
+        if (road.log) {
+            try {
+                road.log->Unjournal(data);
+            } catch (const Error& dropError) {
+                message += QStringLiteral("\n\n") + ExceptionText(dropError);
+            }
+        }
         return Failed(dialogs, message);
     }
     PrintOutcome outcome;
     outcome.result = PrintOutcome::Result::Printed;
     outcome.barcodeData = data;
     if (road.log) {
-        const QString logError = road.log->Append(request, fields);
-        outcome.logged = logError.isEmpty();
         // A piece that could not be logged stays in the journal, to be asked about again.
-        if (!outcome.logged)
-            outcome.warning = NotLoggedWarning(data, logError);
-        else if (const QString dropError = road.log->Unjournal(data); !dropError.isEmpty())
-            outcome.warning = dropError;
+        try {
+            road.log->Append(request, fields);
+            outcome.logged = true;
+        } catch (const Error& e) {
+            outcome.logged = false;
+            outcome.warning = NotLoggedWarning(data, ExceptionText(e));
+        }
+        if (outcome.logged) {
+            try {
+                road.log->Unjournal(data);
+            } catch (const Error& e) {
+                outcome.warning = ExceptionText(e);
+            }
+        }
     }
     if (road.keepProof) {
         QString path;

@@ -20,9 +20,9 @@ struct PieceRoad {
     // Called when the check refuses the page: the number stays free.
     std::function<void()> keepNumberFree;
     // Uses the number up before the piece prints, so that a crash or a failed print never hands
-    // it out again; returns what went wrong (the piece does not print), empty when it is used.
+    // it out again; throws std::exception with what went wrong (the piece does not print).
     // Not set for a number used long ago (a reprint).
-    std::function<QString()> useNumber;
+    std::function<void()> useNumber;
     // Journals the piece before it prints and enters it in the log after; none for a reprint.
     PieceLog* log = nullptr;
     // Writes the PDF copy of the printed piece at MailerProofPath (setting KeepPdfCopy).

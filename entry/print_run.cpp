@@ -1,6 +1,7 @@
 #include "entry/print_run.h"
 
 #include "core/data_folder.h"
+#include "core/error.h"
 #include "core/settings_check.h"
 #include "core/settings_lock.h"
 #include "entry/number_steps.h"
@@ -28,18 +29,6 @@ PrintOutcome Failed(RunDialogs& dialogs, const QString& message) {
     dialogs.ShowError(message);
     return PrintOutcome::Ended(PrintOutcome::Result::Failed, message);
 }
-
-// Closes the log when the run ends, however it ends.
-class LogUse {
-public:
-    explicit LogUse(PieceLog& log) : log_(log) {}
-    ~LogUse() { log_.Close(); }
-    LogUse(const LogUse&) = delete;
-    LogUse& operator=(const LogUse&) = delete;
-
-private:
-    PieceLog& log_;
-};
 
 } // namespace
 
@@ -107,17 +96,16 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
     road.verify = g.VerifyBarcodes;
     road.keepNumberFree = [&] { copies.RestoreTo(g); };
     // The user's record first: a serial it keeps and the settings do not is only skipped.
-    road.useNumber = [&]() -> QString {
+    road.useNumber = [&] {
         try {
             if (guard) RecordHandedOut(*guard, g.CustID, g.SerialNum, g.SerialNum);
             numbers->Save();
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             copies.RestoreTo(g);
-            return ExceptionText(e);
+            throw;
         }
         guard.reset();
         numbers.reset();
-        return {};
     };
     road.log = &log;
     road.keepProof = g.KeepPdfCopy;
@@ -126,7 +114,6 @@ PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PieceP
 
 PrintOutcome RunSinglePrint(const EntryFields& fields, GlobalVariables& g, PiecePrinter& printer,
                             RunDialogs& dialogs, PieceLog& log) {
-    LogUse use(log);
     QString feeMessage;
     const FeeField fee = RefusedFee(fields, feeMessage);
     if (fee != FeeField::None) {
@@ -254,12 +241,15 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
         outcome.message = ExceptionText(e);
     }
     // The folder keeps the run, so that a copy with other settings knows its serials.
-    if (outcome.labels > 0)
-        if (const QString notKept = log.RecordPrePrint(custId, first, lastPrinted);
-            !notKept.isEmpty())
+    if (outcome.labels > 0) {
+        try {
+            log.RecordPrePrint(custId, first, lastPrinted);
+        } catch (const Error& e) {
             dialogs.Warn(QStringLiteral("The labels %1 to %2 were printed, but the run could not "
                                         "be noted beside the mailing log:\n\n%3")
-                             .arg(first, lastPrinted, notKept));
+                             .arg(first, lastPrinted, ExceptionText(e)));
+        }
+    }
     if (outcome.result == PrintOutcome::Result::Printed) return outcome;
     // The labels after the last printed one are free again, unless another copy has
     // moved the number on since.

@@ -193,36 +193,35 @@ QString AppendPrintedPiece(const PrintRequest& request, const EntryFields& field
     return AppendLogEntry(LogTablePath(), LogEntryOf(request, fields));
 }
 
-QString MailingLog::Journal(const PrintRequest& request, const EntryFields& fields) {
-    try {
-        JournalPiece(JournalPath(), LogTablePath(), LogEntryOf(request, fields));
-        return {};
-    } catch (const Error& e) {
-        return QString::fromStdString(e.what());
-    }
+void MailingLog::Append(const PrintRequest& request, const EntryFields& fields) {
+    if (const QString error = AppendPrintedPiece(request, fields); !error.isEmpty())
+        throw LogWriteError(error);
 }
 
-QString MailingLog::Unjournal(const QString& barcodeData) {
-    try {
-        DropJournalEntry(JournalPath(), LogTablePath(), LogMailerNumber(barcodeData));
-        return {};
-    } catch (const Error& e) {
-        return QString::fromStdString(e.what());
-    }
+void MailingLog::Journal(const PrintRequest& request, const EntryFields& fields) {
+    JournalPiece(JournalPath(), LogTablePath(), LogEntryOf(request, fields));
+}
+
+void MailingLog::Unjournal(const QString& barcodeData) {
+    DropJournalEntry(JournalPath(), LogTablePath(), LogMailerNumber(barcodeData));
 }
 
 FolderSerials MailingLog::UsedSerials(const QString& custId) {
     return FolderUsedSerials(LogTablePath(), ReprintTablePath(), custId);
 }
 
-QString MailingLog::RecordPrePrint(const QString& custId, const QString& first,
-                                   const QString& last) {
-    return AppendPrePrintRun(ReprintTablePath(), custId, first, last);
+void MailingLog::RecordPrePrint(const QString& custId, const QString& first, const QString& last) {
+    if (const QString error = AppendPrePrintRun(ReprintTablePath(), custId, first, last);
+        !error.isEmpty())
+        throw LogWriteError(error);
 }
 
-QString MailingLog::RecordSerialSetBack(const QString& custId, const QString& lastUsed,
-                                        const QString& highestUsed) {
-    return AppendSerialSetBack(ReprintTablePath(), custId, lastUsed, highestUsed);
+void MailingLog::RecordSerialSetBack(const QString& custId, const QString& lastUsed,
+                                     const QString& highestUsed) {
+    if (const QString error =
+            AppendSerialSetBack(ReprintTablePath(), custId, lastUsed, highestUsed);
+        !error.isEmpty())
+        throw LogWriteError(error);
 }
 
 } // namespace qm

@@ -110,18 +110,15 @@ QString AppendPrintedPiece(const PrintRequest& request, const EntryFields& field
 // journal is the print journal beside the log (log/print_journal.h).
 class MailingLog : public PieceLog {
 public:
-    QString Append(const PrintRequest& request, const EntryFields& fields) override {
-        return AppendPrintedPiece(request, fields);
-    }
-    QString Journal(const PrintRequest& request, const EntryFields& fields) override;
-    QString Unjournal(const QString& barcodeData) override;
+    // Throws LogWriteError with the text of AppendPrintedPiece.
+    void Append(const PrintRequest& request, const EntryFields& fields) override;
+    void Journal(const PrintRequest& request, const EntryFields& fields) override;
+    void Unjournal(const QString& barcodeData) override;
     // The log and the reprints table beside the program (log/used_serials.h).
     FolderSerials UsedSerials(const QString& custId) override;
-    QString RecordPrePrint(const QString& custId, const QString& first,
-                           const QString& last) override;
-    QString RecordSerialSetBack(const QString& custId, const QString& lastUsed,
-                                const QString& highestUsed) override;
-    void Close() noexcept override {}
+    void RecordPrePrint(const QString& custId, const QString& first, const QString& last) override;
+    void RecordSerialSetBack(const QString& custId, const QString& lastUsed,
+                             const QString& highestUsed) override;
 };
 
 } // namespace qm

@@ -911,10 +911,9 @@ TEST_F(AddressBookWindow, PrintsAndReprintsAreLoggedWithTheMailingLogWindowOpen)
 TEST_F(AddressBookWindow, MassPrintStopsAtThePieceItCouldNotLog) {
     class RefusingLog : public PieceLog {
     public:
-        QString Append(const PrintRequest&, const EntryFields&) override {
-            return QStringLiteral("The log table is locked.");
+        void Append(const PrintRequest&, const EntryFields&) override {
+            throw LogWriteError(QStringLiteral("The log table is locked."));
         }
-        void Close() noexcept override {}
     } refusing;
     const QString file = Path("three.dbf");
     MakeTable(file, {{{"Ann Able", "Akron", "OH", "44301"}},

@@ -343,11 +343,9 @@ TEST_F(MainWindowPrint, PrintBarCodesMenuRunsThePrePrint) {
 namespace {
 class RefusingLog : public PieceLog {
 public:
-    QString Append(const PrintRequest&, const EntryFields&) override {
-        return QStringLiteral("The log table is locked.");
+    void Append(const PrintRequest&, const EntryFields&) override {
+        throw LogWriteError(QStringLiteral("The log table is locked."));
     }
-    void Close() noexcept override { ++closed; }
-    int closed = 0;
 };
 } // namespace
 
@@ -368,7 +366,6 @@ TEST_F(MainWindowPrint, UnloggedPieceIsShownWithItsTrackingNumber) {
     EXPECT_TRUE(script.messages[0].contains(QLatin1String("9214 7123 4567 8900 0004 28")))
         << script.messages[0].toStdString();
     EXPECT_TRUE(script.messages[0].contains(QLatin1String("The log table is locked.")));
-    EXPECT_EQ(log.closed, 1);
     EXPECT_FALSE(test::Find<QPushButton>(w, "btnPrint")->isEnabled());
     EXPECT_EQ(Saved("SerialNum"), QStringLiteral("0000042"));
 }

@@ -45,12 +45,10 @@ class NotingLog : public PieceLog {
 public:
     QString failure;
     QStringList appended; // the data text of each piece entered
-    QString Append(const PrintRequest& r, const EntryFields&) override {
-        if (!failure.isEmpty()) return failure;
+    void Append(const PrintRequest& r, const EntryFields&) override {
+        if (!failure.isEmpty()) throw LogWriteError(failure);
         appended << r.barcodeData;
-        return {};
     }
-    void Close() noexcept override {}
 };
 
 // The sample piece to "Addressee i", without a return receipt.

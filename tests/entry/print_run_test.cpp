@@ -111,22 +111,18 @@ public:
     int failFrom = 1; // the first piece refused with `failure`, counting from 1
     QStringList appended;
     QList<EntryFields> entries; // the fields of each piece entered
-    int closed = 0;
-    FolderSerials serials; // what the folder knows of every customer ID's serials
-    QStringList setBacks;  // "ID lastUsed highestUsed"
-    QString Append(const PrintRequest& r, const EntryFields& fields) override {
-        if (!failure.isEmpty() && ++tried >= failFrom) return failure;
+    FolderSerials serials;      // what the folder knows of every customer ID's serials
+    QStringList setBacks;       // "ID lastUsed highestUsed"
+    void Append(const PrintRequest& r, const EntryFields& fields) override {
+        if (!failure.isEmpty() && ++tried >= failFrom) throw LogWriteError(failure);
         appended << r.serial + QLatin1Char('/') + r.barcodeData;
         entries << fields;
-        return {};
     }
     FolderSerials UsedSerials(const QString&) override { return serials; }
-    QString RecordSerialSetBack(const QString& custId, const QString& lastUsed,
-                                const QString& highestUsed) override {
+    void RecordSerialSetBack(const QString& custId, const QString& lastUsed,
+                             const QString& highestUsed) override {
         setBacks << QStringList{custId, lastUsed, highestUsed}.join(u' ');
-        return {};
     }
-    void Close() noexcept override { ++closed; }
 
 private:
     int tried = 0;
@@ -285,7 +281,6 @@ TEST_F(PrintRun, CancelPrintsNothingAndRestores) {
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000041"));
     EXPECT_EQ(target_.DocumentsEnded(), 0);
     EXPECT_TRUE(log_.appended.isEmpty());
-    EXPECT_EQ(log_.closed, 1);
 }
 
 TEST_F(PrintRun, DoNotShowAgainSkipsTheDialogOnLaterPrints) {
@@ -306,7 +301,6 @@ TEST_F(PrintRun, DoNotShowAgainSkipsTheDialogOnLaterPrints) {
     EXPECT_EQ(log_.appended,
               (QStringList{QStringLiteral("0000042/420627019214712345678900000428"),
                            QStringLiteral("0000043/420627019214712345678900000435")}));
-    EXPECT_EQ(log_.closed, 2);
 }
 
 TEST_F(PrintRun, UnsetCustomerIdsAreRefusedInBarcodeMode) {
@@ -341,7 +335,6 @@ TEST_F(PrintRun, PrintErrorFailsAndTheNumberStaysUsed) {
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000042"));
     EXPECT_EQ(SavedValue("SerialNum"), QStringLiteral("0000042"));
     EXPECT_TRUE(log_.appended.isEmpty());
-    EXPECT_EQ(log_.closed, 1);
 }
 
 // A page whose symbol does not read back is refused before its number is stored: nothing
@@ -463,7 +456,6 @@ TEST_F(PrintRun, ALogThatFailsWarnsWithTheTrackingNumberAndKeepsTheNumber) {
     EXPECT_EQ(dialogs_.shown, QStringList{QStringLiteral("warn: ") + o.warning});
     EXPECT_EQ(g_.SerialNum, QStringLiteral("0000042"));
     EXPECT_EQ(SavedValue("SerialNum"), QStringLiteral("0000042"));
-    EXPECT_EQ(log_.closed, 1);
     EXPECT_EQ(target_.DocumentsEnded(), 1);
 }
 
@@ -819,7 +811,6 @@ TEST_F(PrintRun, MassPrintConfirmedOnceGivesConsecutiveNumbersAndSaysWhichWerePr
     EXPECT_EQ(progress, (QStringList{"1 of 3", "2 of 3", "3 of 3"}));
     EXPECT_EQ(out.printed, 3);
     EXPECT_EQ(out.logged, 3);
-    EXPECT_EQ(log_.closed, 1);
     ASSERT_EQ(log_.appended.size(), 3);
     ASSERT_EQ(target.pages.size(), 3u);
     // The serials as zbarimg reads them off the three pages.
@@ -997,7 +988,6 @@ TEST_F(PrintRun, WrongPiecesAreStoppedBeforeANumberIsUsed) {
         EXPECT_TRUE(log_.appended.isEmpty());
         EXPECT_EQ(g_.SerialNum, QStringLiteral("0000041"));
     }
-    EXPECT_EQ(log_.closed, int(std::size(cases)));
 
     // Yes to the empty ZIP prints without a ZIP; Shorten prints and logs the same 30 characters.
     EntryFields f = SampleEntryFields();
@@ -1072,7 +1062,6 @@ TEST_F(PrintRun, MassPrintStopsAtATableErrorNamingThePiecesPrinted) {
     EXPECT_EQ(out.printed, 2);
     EXPECT_EQ(target_.DocumentsEnded(), 2);
     EXPECT_EQ(out.stop, Result::Failed);
-    EXPECT_EQ(log_.closed, 1);
     const QString summary = MassPrintSummary(out);
     EXPECT_TRUE(summary.contains(QStringLiteral("The run was stopped after 2 pieces by an error "
                                                 "of the address table:\nCorrupted index file: "

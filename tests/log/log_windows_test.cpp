@@ -59,20 +59,24 @@ TEST_F(LogWindowTest, PieceThatCannotBeLoggedIsNamedInTheRunsWarning) {
     const QString data = QStringLiteral("420627019214712345678900000159");
     ASSERT_EQ(LogTablePath(), LogPath());
     MailingLog log;
-    EXPECT_EQ(log.Append(WithBarcodeData(r, data), fields), QString());
+    EXPECT_NO_THROW(log.Append(WithBarcodeData(r, data), fields));
 
     table::TTzDbf other("OtherCopy");
     other.SetDbfFileName(LogPath().toStdString());
     other.Open();
     ASSERT_TRUE(other.ALock());
-    const QString error = log.Append(WithBarcodeData(r, data), fields);
+    QString error;
+    try {
+        log.Append(WithBarcodeData(r, data), fields);
+    } catch (const LogWriteError& e) {
+        error = QString::fromStdString(e.what());
+    }
     ASSERT_FALSE(error.isEmpty());
     EXPECT_TRUE(NotLoggedWarning(data, error)
                     .contains(QStringLiteral("9214 7123 4567 8900 0001 59 was printed")))
         << NotLoggedWarning(data, error).toStdString();
     other.UnLock();
     other.Close();
-    log.Close();
     EXPECT_EQ(XBaseDump(LogPath()).size(), 2 + 1);
 }
 
@@ -101,10 +105,12 @@ TEST_F(LogWindowTest, EveryUserOfTheLogWorksWhileTheLogWindowIsOpen) {
     } cases[] = {
         {"print run's log step",
          [&] {
-             MailingLog log;
-             const QString error = log.Append(WithBarcodeData(request, data), fields);
-             log.Close();
-             return error;
+             try {
+                 MailingLog().Append(WithBarcodeData(request, data), fields);
+                 return QString();
+             } catch (const std::exception& e) {
+                 return QString::fromUtf8(e.what());
+             }
          }},
         {"reprint's look-up",
          [&] {
@@ -137,10 +143,12 @@ TEST_F(LogWindowTest, EveryUserOfTheLogWorksWhileTheLogWindowIsOpen) {
          }},
         {"second print run's log step",
          [&] {
-             MailingLog log;
-             const QString error = log.Append(WithBarcodeData(request, data), fields);
-             log.Close();
-             return error;
+             try {
+                 MailingLog().Append(WithBarcodeData(request, data), fields);
+                 return QString();
+             } catch (const std::exception& e) {
+                 return QString::fromUtf8(e.what());
+             }
          }},
     };
     for (const auto& c : cases) EXPECT_EQ(c.run(), QString()) << c.user;

@@ -73,9 +73,9 @@ private:
 // The mailing log, or with QM_TEST_KILL_BEFORE_LOG a copy killed between the printer and the log.
 class HelperLog : public MailingLog {
 public:
-    QString Append(const PrintRequest& request, const EntryFields& fields) override {
+    void Append(const PrintRequest& request, const EntryFields& fields) override {
         if (std::getenv("QM_TEST_KILL_BEFORE_LOG")) std::raise(SIGKILL);
-        return MailingLog::Append(request, fields);
+        MailingLog::Append(request, fields);
     }
 };
 
