@@ -1,7 +1,6 @@
 #include "entry/number_steps.h"
 
 #include "core/data_folder.h"
-#include "core/error.h"
 #include "core/integer.h"
 #include "core/settings.h"
 #include "core/settings_check.h"
@@ -110,7 +109,7 @@ SerialChoice CheckTypedSerial(const QString& custId, QString& serial, SerialGuar
     const QString lastUsed = StepSerial(serial, -1);
     try {
         log.RecordSerialSetBack(custId, lastUsed, mark.highest.serial);
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         error = QStringLiteral("The serial was not set back: %1").arg(ExceptionText(e));
         dialogs.ShowError(error);
         return SerialChoice::Failed;

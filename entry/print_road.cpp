@@ -1,7 +1,6 @@
 #include "entry/print_road.h"
 
 #include "core/clock.h"
-#include "core/error.h"
 #include "core/mailer_proof.h"
 #include "entry/run_messages.h"
 #include "numbers/barcode_data.h"
@@ -62,7 +61,7 @@ PrintOutcome PrintOnRoad(const PrintRequest& request, const EntryFields& fields,
     if (road.log) {
         try {
             road.log->Journal(request, fields);
-        } catch (const Error& e) {
+        } catch (const std::exception& e) {
             return Failed(dialogs, NotJournaledMessage(data, ExceptionText(e)));
         }
     }
@@ -73,7 +72,7 @@ PrintOutcome PrintOnRoad(const PrintRequest& request, const EntryFields& fields,
         if (road.log) {
             try {
                 road.log->Unjournal(data);
-            } catch (const Error& dropError) {
+            } catch (const std::exception& dropError) {
                 message += QStringLiteral("\n\n") + ExceptionText(dropError);
             }
         }
@@ -87,14 +86,14 @@ PrintOutcome PrintOnRoad(const PrintRequest& request, const EntryFields& fields,
         try {
             road.log->Append(request, fields);
             outcome.logged = true;
-        } catch (const Error& e) {
+        } catch (const std::exception& e) {
             outcome.logged = false;
             outcome.warning = NotLoggedWarning(data, ExceptionText(e));
         }
         if (outcome.logged) {
             try {
                 road.log->Unjournal(data);
-            } catch (const Error& e) {
+            } catch (const std::exception& e) {
                 outcome.warning = ExceptionText(e);
             }
         }

@@ -1,7 +1,6 @@
 #include "entry/print_run.h"
 
 #include "core/data_folder.h"
-#include "core/error.h"
 #include "core/settings_check.h"
 #include "core/settings_lock.h"
 #include "entry/number_steps.h"
@@ -244,7 +243,7 @@ PrintOutcome RunPrePrint(GlobalVariables& g, PiecePrinter& printer, RunDialogs& 
     if (outcome.labels > 0) {
         try {
             log.RecordPrePrint(custId, first, lastPrinted);
-        } catch (const Error& e) {
+        } catch (const std::exception& e) {
             dialogs.Warn(QStringLiteral("The labels %1 to %2 were printed, but the run could not "
                                         "be noted beside the mailing log:\n\n%3")
                              .arg(first, lastPrinted, ExceptionText(e)));
