@@ -80,12 +80,14 @@ PrintOutcome ReprintLoggedPiece(const LoggedPiece& piece, const QString& reason,
     fields.senderLabels = senderLabels;
     PrintOutcome outcome = RunReprint(fields, piece.mailernum, g, printer, dialogs);
     if (!outcome.Printed()) return outcome;
-    if (const QString error = records.RecordReprint(piece.mailernum, reason); !error.isEmpty())
+    try {
+        records.RecordReprint(piece.mailernum, reason);
+        outcome.message = QStringLiteral("Mailer %1 printed again.").arg(piece.mailernum);
+    } catch (const std::exception& e) {
         outcome.warning = QStringLiteral("The mailer %1 was reprinted, but the reprint could not "
                                          "be recorded in %2:\n\n%3")
-                              .arg(piece.mailernum, records.ReprintTable(), error);
-    else
-        outcome.message = QStringLiteral("Mailer %1 printed again.").arg(piece.mailernum);
+                              .arg(piece.mailernum, records.ReprintTable(), ExceptionText(e));
+    }
     return outcome;
 }
 

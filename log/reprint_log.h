@@ -4,6 +4,7 @@
 // piece, however often it is printed.
 #include "log/log_table.h"
 #include "piece/entry_fields.h"
+#include "piece/piece_log.h" // LogWriteError
 #include "piece/reprint_records.h"
 
 #include <QString>
@@ -43,8 +44,9 @@ public:
     LoggedReprints(const QString& logPath, const QString& reprintPath)
         : logPath_(logPath), reprintPath_(reprintPath) {}
     std::optional<LoggedPiece> FindLogged(const QString& number) override;
-    QString RecordReprint(const QString& mailernum, const QString& reason) override {
-        return AppendReprint(reprintPath_, mailernum, reason);
+    void RecordReprint(const QString& mailernum, const QString& reason) override {
+        if (const QString error = AppendReprint(reprintPath_, mailernum, reason); !error.isEmpty())
+            throw LogWriteError(error);
     }
     QString ReprintTable() const override { return reprintPath_; }
 

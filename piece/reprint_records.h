@@ -21,9 +21,8 @@ public:
     // was logged twice; nullopt when the log holds no such piece. Throws std::exception with
     // the whole message when the log cannot be read.
     virtual std::optional<LoggedPiece> FindLogged(const QString& number) = 0;
-    // Records one reprint of `mailernum`. Returns an empty text on success, else what went
-    // wrong.
-    virtual QString RecordReprint(const QString& mailernum, const QString& reason) = 0;
+    // Records one reprint of `mailernum`. Throws qm::Error with what went wrong.
+    virtual void RecordReprint(const QString& mailernum, const QString& reason) = 0;
     // The table the reprints are recorded in, as messages name it.
     virtual QString ReprintTable() const = 0;
 };
