@@ -11,14 +11,6 @@ namespace qm {
 
 namespace {
 
-PrintOutcome Failed(RunDialogs& dialogs, const QString& message) {
-    dialogs.ShowError(message);
-    PrintOutcome o;
-    o.result = PrintOutcome::Result::Failed;
-    o.message = message;
-    return o;
-}
-
 // Writes the PDF copy of a printed piece, named by the number the log keeps and dated by the
 // clock the log reads; `path` is where. Returns what went wrong, empty when it was kept.
 QString KeepProof(PiecePrinter& printer, const PrintRequest& request, QString& path) {

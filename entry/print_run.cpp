@@ -17,19 +17,7 @@
 
 namespace qm {
 
-namespace {
-
-PrintOutcome Refused(RunDialogs& dialogs, const QString& message) {
-    dialogs.Refuse(message);
-    return PrintOutcome::Ended(PrintOutcome::Result::Refused, message);
-}
-
-PrintOutcome Failed(RunDialogs& dialogs, const QString& message) {
-    dialogs.ShowError(message);
-    return PrintOutcome::Ended(PrintOutcome::Result::Failed, message);
-}
-
-} // namespace
+namespace {} // namespace
 
 PrintOutcome PrintOnePiece(const EntryFields& fields, GlobalVariables& g, PiecePrinter& printer,
                            RunDialogs& dialogs, PieceLog& log, const QString& unsetCustomerMessage,

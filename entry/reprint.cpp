@@ -33,20 +33,11 @@ QString ReprintUnknownNumberMessage(const QString& number) {
 
 PrintOutcome RunReprint(const EntryFields& fields, const QString& mailernum,
                         const GlobalVariables& g, PiecePrinter& printer, RunDialogs& dialogs) {
-    if (const std::optional<SettingFault> fault = PrintSettingFault(g)) {
-        dialogs.Refuse(fault->message);
-        return PrintOutcome::Ended(PrintOutcome::Result::Refused, fault->message);
-    }
-    if (!g.PrintBarCode) {
-        dialogs.Refuse(ReprintPreNumberedMessage());
-        return PrintOutcome::Ended(PrintOutcome::Result::Refused, ReprintPreNumberedMessage());
-    }
+    if (const std::optional<SettingFault> fault = PrintSettingFault(g))
+        return Refused(dialogs, fault->message);
+    if (!g.PrintBarCode) return Refused(dialogs, ReprintPreNumberedMessage());
     const std::optional<TrackingParts> parts = TrackingPartsOf(mailernum);
-    if (!parts) {
-        const QString message = ReprintUnknownNumberMessage(mailernum);
-        dialogs.Refuse(message);
-        return PrintOutcome::Ended(PrintOutcome::Result::Refused, message);
-    }
+    if (!parts) return Refused(dialogs, ReprintUnknownNumberMessage(mailernum));
     if (!dialogs.AskYesNo(ReprintQuestion(mailernum), false))
         return PrintOutcome::Ended(PrintOutcome::Result::Cancelled);
 

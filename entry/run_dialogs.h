@@ -79,4 +79,16 @@ public:
     }
 };
 
+// A rule stops the run: the refusal is shown and ends it.
+inline PrintOutcome Refused(RunDialogs& dialogs, const QString& message) {
+    dialogs.Refuse(message);
+    return PrintOutcome::Ended(PrintOutcome::Result::Refused, message);
+}
+
+// An error stops the run: it is shown and ends it.
+inline PrintOutcome Failed(RunDialogs& dialogs, const QString& message) {
+    dialogs.ShowError(message);
+    return PrintOutcome::Ended(PrintOutcome::Result::Failed, message);
+}
+
 } // namespace qm
